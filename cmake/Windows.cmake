@@ -1,0 +1,59 @@
+# Cross build: the program, the hook library, the Win32 tests and the test helpers.
+# HSC_GEN_DIR holds the assets the native build generates (icon, shutter sound).
+set(HSC_GEN_DIR "${CMAKE_SOURCE_DIR}/build/gen" CACHE PATH "generated assets")
+set(HSC_DIST_DIR "${CMAKE_SOURCE_DIR}/dist" CACHE PATH "program folder to lay out")
+set(DIST_DIR "${HSC_DIST_DIR}")
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 winmm comdlg32)
+
+set(ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+set(HOOK_SOURCE ${CMAKE_SOURCE_DIR}/src/hook/CapHook.cpp)
+set(APP_SOURCES ${PLATFORM_SOURCES})
+list(REMOVE_ITEM APP_SOURCES ${ENTRY_SOURCE} ${HOOK_SOURCE})
+
+# Everything of the program but its entry point, so the Win32 tests can link it.
+add_library(platform STATIC ${APP_SOURCES})
+target_link_libraries(platform PUBLIC logic ${WIN_LIBS})
+
+add_executable(ScreenCapture WIN32 ${ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc)
+target_link_options(ScreenCapture PRIVATE -municode ${STATIC_RUNTIME})
+target_link_libraries(ScreenCapture PRIVATE platform)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc PROPERTIES
+  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest")
+target_include_directories(ScreenCapture PRIVATE ${HSC_GEN_DIR} ${CMAKE_SOURCE_DIR}/res)
+
+add_library(CapHook SHARED ${HOOK_SOURCE} ${CMAKE_SOURCE_DIR}/src/hook/CapHook.def)
+set_target_properties(CapHook PROPERTIES PREFIX "")
+target_link_options(CapHook PRIVATE ${STATIC_RUNTIME})
+target_link_libraries(CapHook PRIVATE logic user32)
+
+# GoogleTest from Debian's sources, built with this toolchain.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
+add_executable(win_tests ${WIN_TESTS})
+target_link_options(win_tests PRIVATE ${STATIC_RUNTIME})
+target_link_libraries(win_tests PRIVATE platform gtest_main)
+
+# Stand-ins and drivers that the end-to-end tests start under Wine.
+file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp)
+foreach(helper IN LISTS HELPER_SOURCES)
+  get_filename_component(name ${helper} NAME_WE)
+  add_executable(${name} ${helper})
+  target_link_options(${name} PRIVATE -municode ${STATIC_RUNTIME})
+  target_link_libraries(${name} PRIVATE ${WIN_LIBS})
+endforeach()
+
+file(GLOB DEFAULT_FILES ${CMAKE_SOURCE_DIR}/res/defaults/*)
+add_custom_target(dist ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ScreenCapture> $<TARGET_FILE:CapHook> ${DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${DEFAULT_FILES} ${HSC_GEN_DIR}/Camera.wav ${DIST_DIR}
+  DEPENDS ScreenCapture CapHook ${DEFAULT_FILES}
+  COMMENT "Laying out dist/")

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the native logic, tests and asset generators, generates the assets,
+# then cross-builds the program, hook library, Win32 tests and helpers into dist/.
+# BUILD_DIR and DIST_DIR move the build and the program folder elsewhere.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+dist=${DIST_DIR:-$root/dist}
+jobs=$(nproc)
+
+cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build/native" -j "$jobs"
+
+mkdir -p "$build/gen"
+"$build/native/make_assets" "$build/gen"
+
+cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" \
+  -DHSC_GEN_DIR="$build/gen" -DHSC_DIST_DIR="$dist" >/dev/null
+cmake --build "$build/win" -j "$jobs"

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace hsc {
+
+constexpr int kHotKeyCapacity = 99;
+constexpr int kHotKeySlots = 6;  // one per capture command 0..5
+constexpr std::uint8_t kDeletedModifiers = 255;
+
+enum Modifier : std::uint8_t { kCtrl = 1, kAlt = 2, kShift = 4 };
+
+// Parallel tables handed as they are to the hook library's SetList.
+struct HotKeyTable {
+    std::array<std::uint8_t, kHotKeyCapacity> keys{};
+    std::array<std::uint8_t, kHotKeyCapacity> modifiers{};
+    int count = 0;
+};
+
+// Default key of slot 0..5: F12 down to F7, no modifiers.
+std::uint8_t DefaultHotKey(int slot);
+
+// The character form of a key code in HotKey.ini ("A" for A, "{" for F12).
+std::wstring HotKeyCodeToText(std::uint8_t code);
+// Low 8 bits of the first character; 0 for an empty text.
+std::uint8_t HotKeyTextToCode(const std::wstring& text);
+
+// "Ctrl + ", "Alt + Shift + ", ... for modifier sets 1..7; empty otherwise.
+std::wstring ModifierPrefix(std::uint8_t modifiers);
+// Modifier prefix followed by the key's name.
+std::wstring HotKeyText(std::uint8_t modifiers, const std::wstring& keyName);
+
+}  // namespace hsc

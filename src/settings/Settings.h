@@ -1,0 +1,92 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings/HotKeys.h"
+#include "settings/ProfileStore.h"
+
+namespace hsc {
+
+// Output action after a still capture (key OutPut).
+enum OutputAction : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, kTools };
+
+// Position i of the main toolbar's capture buttons: Button<i> and IsShow<i>.
+struct ButtonPlacement {
+    int tag = 0;
+    bool shown = false;
+};
+
+// The current settings. Start values are the options dialog's initial values;
+// LoadSettings replaces them with what the files say.
+struct Settings {
+    // [OutPut]
+    int outputAction = kAsk;
+    std::wstring tempFolder;  // resolved, ends in a backslash
+    int saveDays = 6;         // position in "1".."90","No limit"
+    int scrollTime = 200;
+    int defaultFormat = 1;  // 1 Bmp, 2 Jpg, 3 Png, 4 Gif
+    int jpgQuality = 80;
+    // [Interface]
+    bool showToolsBar = true;
+    bool playSound = true;
+    std::array<ButtonPlacement, kHotKeySlots> toolbar{};
+    int buttonSize = 2;  // 1 small, 2 medium, 3 large
+    bool showCaption = true;
+    // [Video]
+    bool recordAudio = true;
+    int videoQuality = 50;
+    int fps = 20;
+    std::wstring keyFrames;  // shown as text; converted when saved
+    // [Audio]
+    int sampleRate = 0;
+    int sampleSize = 0;
+    int channels = 0;
+    // Run key
+    bool autostart = true;
+};
+
+// What loading and saving the settings need of the platform and of the windows
+// that show the values.
+class SettingsEnvironment {
+public:
+    virtual ~SettingsEnvironment() = default;
+    // The user data folder, created when missing; raises UserError.
+    virtual std::wstring UserDataFolder() = 0;
+    virtual std::unique_ptr<ProfileStore> OpenProfile(const std::wstring& path) = 0;
+    virtual bool FolderExists(const std::wstring& path) = 0;
+    // Creates the folder; raises "Can not create user data" on failure.
+    virtual void CreateFolder(const std::wstring& path) = 0;
+    virtual void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) = 0;
+    virtual std::optional<std::wstring> ReadAutostart() = 0;
+    virtual void WriteAutostart(const std::wstring& programPath) = 0;
+    virtual void DeleteAutostart() = 0;
+    virtual std::wstring ProgramPath() = 0;
+    virtual std::wstring KeyName(std::uint8_t virtualKey) = 0;
+    // The windows that show the values.
+    virtual void ApplyToolbarArrangement(const std::array<ButtonPlacement, kHotKeySlots>& placements) = 0;
+    virtual void SetHotKeyHint(int slot, const std::wstring& hint) = 0;
+    // The hook library's SetList, when the library and the export are found.
+    virtual void HandHotKeysToHook(const HotKeyTable& table) = 0;
+};
+
+// Reads config.ini, the autostart value and HotKey.ini into settings and
+// hotKeys, purging old captures on the way. A value that is not an integer
+// raises ConversionError at that key; values read before it stay set.
+void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hotKeys);
+
+// Writes settings and hot keys back, one key at a time, and hands the hot keys
+// to the hook library.
+void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTable& hotKeys);
+
+// Reading rule: a strict signed 32-bit decimal integer, else ConversionError.
+std::int32_t ParseSettingInt(const std::wstring& text);
+std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& section,
+                            const std::wstring& key);
+
+// Hint of the main toolbar button of slot i: "Video Capture - F8".
+std::wstring HotKeyHint(int slot, const std::wstring& hotKeyText);
+
+}  // namespace hsc
