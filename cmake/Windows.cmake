@@ -39,6 +39,8 @@ file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
 add_executable(win_tests ${WIN_TESTS})
 target_link_options(win_tests PRIVATE ${STATIC_RUNTIME})
 target_link_libraries(win_tests PRIVATE platform gtest_main)
+# The hook tests load the library from beside the test exe.
+add_dependencies(win_tests CapHook)
 
 # Stand-ins and drivers that the end-to-end tests start under Wine.
 file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp)

@@ -1,8 +1,37 @@
-// Placeholder until the asset generator lands.
+// Writes the files the build embeds or ships, all made by the program's own code:
+//   make_assets <outdir>  ->  <outdir>/app.ico, <outdir>/Camera.wav
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
-int main(int, char** argv) {
-    std::string dir = argv[1];
-    std::ofstream(dir + "/app.ico", std::ios::binary);
-    std::ofstream(dir + "/Camera.wav", std::ios::binary);
+#include <vector>
+
+#include "app/IcoFile.h"
+#include "app/IconArt.h"
+#include "recording/WavFile.h"
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_assets <outdir>\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::vector<hsc::IconImage> images;
+    for (int size : {16, 24, 32, 48, 256}) images.push_back({size, hsc::DrawIcon(hsc::IconId::App, size)});
+    const int rate = 22050;
+    bool ok = WriteFile(dir + "/app.ico", hsc::MakeIco(images));
+    ok = WriteFile(dir + "/Camera.wav", hsc::MakeWav(hsc::ShutterSound(rate), rate, 1)) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,3 +1,27 @@
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "app/Application.h"
+#include "app/TzForm.h"
+#include "ui/Ui.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // One instance per session: a second start brings the first one's toolbar forward.
+    if (HWND running = FindWindowW(hsc::kMainWindowClass, nullptr)) {
+        PostMessageW(running, hsc::MSG_SHOW_TOOLBAR, 0, 0);
+        return 0;
+    }
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_BAR_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    hsc::GuardedDispatch(nullptr, [] {
+        hsc::Application application;
+        application.CreateWindows();
+        return application.Run();
+    });
+    CoUninitialize();
+    return 0;
+}

@@ -18,10 +18,14 @@ struct HotKeyTable {
     int count = 0;
 };
 
-// Default key of slot 0..5: F12 down to F7, no modifiers.
+// Default key of slot 0..5: F12 down to F7, no modifiers; 0 for other slots.
 std::uint8_t DefaultHotKey(int slot);
 
+// Name of the capture action of slot 0..5 ("Full Screen Capture", ...); empty otherwise.
+std::wstring HotKeyActionName(int slot);
+
 // The character form of a key code in HotKey.ini ("A" for A, "{" for F12).
+// Codes 128..255 become U+0080..U+00FF so that they read back unchanged; 0 is empty.
 std::wstring HotKeyCodeToText(std::uint8_t code);
 // Low 8 bits of the first character; 0 for an empty text.
 std::uint8_t HotKeyTextToCode(const std::wstring& text);

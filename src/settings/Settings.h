@@ -13,6 +13,11 @@ namespace hsc {
 // Output action after a still capture (key OutPut).
 enum OutputAction : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, kTools };
 
+// Buttons of the main toolbar: the six capture buttons (tags 0..5), which the
+// options dialog arranges, then Tools, Options and Products (tags 6..8), which
+// always stay shown at the end.
+constexpr int kMainToolbarButtons = 9;
+
 // Position i of the main toolbar's capture buttons: Button<i> and IsShow<i>.
 struct ButtonPlacement {
     int tag = 0;
@@ -27,12 +32,15 @@ struct Settings {
     std::wstring tempFolder;  // resolved, ends in a backslash
     int saveDays = 6;         // position in "1".."90","No limit"
     int scrollTime = 200;
-    int defaultFormat = 1;  // 1 Bmp, 2 Jpg, 3 Png, 4 Gif
+    int defaultFormat = 1;  // the current default format as read: 1 Bmp, 2 Jpg, 3 Png, 4 Gif
+    int formatChoice = 1;   // the dialog's format buttons; only a value 1..4 read moves them
     int jpgQuality = 80;
     // [Interface]
     bool showToolsBar = true;
     bool playSound = true;
-    std::array<ButtonPlacement, kHotKeySlots> toolbar{};
+    // In main-toolbar order: the shown capture buttons, then the hidden ones.
+    std::array<ButtonPlacement, kHotKeySlots> toolbar{{{0, true}, {1, true}, {2, true},
+                                                       {3, true}, {4, true}, {5, true}}};
     int buttonSize = 2;  // 1 small, 2 medium, 3 large
     bool showCaption = true;
     // [Video]
@@ -61,12 +69,16 @@ public:
     virtual void CreateFolder(const std::wstring& path) = 0;
     virtual void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) = 0;
     virtual std::optional<std::wstring> ReadAutostart() = 0;
+    // Raises "Failed to set data for 'Harrowmede Screen Capture'" when the Run key cannot be written.
     virtual void WriteAutostart(const std::wstring& programPath) = 0;
     virtual void DeleteAutostart() = 0;
     virtual std::wstring ProgramPath() = 0;
     virtual std::wstring KeyName(std::uint8_t virtualKey) = 0;
     // The windows that show the values.
     virtual void ApplyToolbarArrangement(const std::array<ButtonPlacement, kHotKeySlots>& placements) = 0;
+    // Button size 1..3 on the main toolbar and the dialog's bars, applied as
+    // soon as it is read. Nothing to do where no toolbar is shown.
+    virtual void ApplyButtonSize(int /*buttonSize*/) {}
     virtual void SetHotKeyHint(int slot, const std::wstring& hint) = 0;
     // The hook library's SetList, when the library and the export are found.
     virtual void HandHotKeysToHook(const HotKeyTable& table) = 0;
@@ -78,7 +90,8 @@ public:
 void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hotKeys);
 
 // Writes settings and hot keys back, one key at a time, and hands the hot keys
-// to the hook library.
+// to the hook library. A key-frames text that is not an integer raises
+// ConversionError before Key Frames is written; nothing after it is done.
 void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTable& hotKeys);
 
 // Reading rule: a strict signed 32-bit decimal integer, else ConversionError.
@@ -88,5 +101,20 @@ std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& secti
 
 // Hint of the main toolbar button of slot i: "Video Capture - F8".
 std::wstring HotKeyHint(int slot, const std::wstring& hotKeyText);
+
+// Count of HotKey.ini, kept within the table's 0..99 entries.
+int ReadHotKeyCount(const ProfileStore& hotKeyIni);
+// Key code and modifier set of one slot of HotKey.ini into the table.
+void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table);
+// The main window's start-up read of HotKey.ini: Count, then slots below it.
+void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table);
+
+// Section Other of config.ini as the main window reads it at start-up.
+struct MainWindowSettings {
+    bool trayHintFirst = false;  // TIFirst
+    int left = 0;                // -1 centres the window
+    int top = 0;
+};
+MainWindowSettings ReadMainWindowSettings(const ProfileStore& config);
 
 }  // namespace hsc

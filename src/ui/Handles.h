@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace hsc {
@@ -42,7 +44,12 @@ private:
 template <typename H, auto CloseFn, auto InvalidValue = nullptr>
 struct SimpleTraits {
     using Handle = H;
-    static Handle Invalid() { return reinterpret_cast<Handle>(InvalidValue); }
+    static Handle Invalid() {
+        if constexpr (std::is_same_v<decltype(InvalidValue), std::nullptr_t>)
+            return nullptr;
+        else
+            return reinterpret_cast<Handle>(InvalidValue);
+    }
     static bool IsValid(Handle h) { return h != Invalid(); }
     static void Close(Handle h) { CloseFn(h); }
 };

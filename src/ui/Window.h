@@ -29,9 +29,9 @@ protected:
     // Registers the class once per process.
     static void RegisterClass(const wchar_t* className, UINT style = 0, HICON icon = nullptr,
                               HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) {
-        WNDCLASSEXW wc{sizeof(wc)};
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
         if (GetClassInfoExW(GetModuleHandleW(nullptr), className, &wc)) return;
-        wc = {sizeof(wc)};
         wc.style = style;
         wc.lpfnWndProc = &Window::WndProc;
         wc.hInstance = GetModuleHandleW(nullptr);

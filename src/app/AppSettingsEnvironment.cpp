@@ -1,0 +1,23 @@
+#include <windows.h>
+
+#include "app/AppSettingsEnvironment.h"
+
+#include "app/HookLibrary.h"
+#include "app/KeyName.h"
+#include "app/TzForm.h"
+
+namespace hsc {
+
+std::wstring AppSettingsEnvironment::KeyName(std::uint8_t virtualKey) { return hsc::KeyName(virtualKey); }
+
+void AppSettingsEnvironment::ApplyToolbarArrangement(const std::array<ButtonPlacement, kHotKeySlots>& placements) {
+    mainForm_.ArrangeCaptureButtons(placements);
+}
+
+void AppSettingsEnvironment::SetHotKeyHint(int slot, const std::wstring& hint) { mainForm_.SetButtonHint(slot, hint); }
+
+void AppSettingsEnvironment::HandHotKeysToHook(const HotKeyTable& table) {
+    if (const HookLibrary library = HookLibrary::Load()) library.SetList(table);
+}
+
+}  // namespace hsc

@@ -1,0 +1,23 @@
+#pragma once
+#include "settings/PlatformSettings.h"
+
+namespace hsc {
+
+class TzForm;
+
+// Settings loading and saving as the running program does them: the values
+// reach the main toolbar and the hook library.
+class AppSettingsEnvironment : public PlatformSettingsEnvironment {
+public:
+    explicit AppSettingsEnvironment(TzForm& mainForm) : mainForm_(mainForm) {}
+
+    std::wstring KeyName(std::uint8_t virtualKey) override;
+    void ApplyToolbarArrangement(const std::array<ButtonPlacement, kHotKeySlots>& placements) override;
+    void SetHotKeyHint(int slot, const std::wstring& hint) override;
+    void HandHotKeysToHook(const HotKeyTable& table) override;
+
+private:
+    TzForm& mainForm_;
+};
+
+}  // namespace hsc

@@ -1,0 +1,45 @@
+#include <windows.h>
+
+#include "app/Application.h"
+
+#include "app/AppSettingsEnvironment.h"
+#include "app/TzForm.h"
+#include "ui/Ui.h"
+
+namespace hsc {
+
+namespace {
+Application* theApplication = nullptr;
+}
+
+Application& App() { return *theApplication; }
+
+Application::Application() { theApplication = this; }
+
+Application::~Application() {
+    mainForm_.reset();
+    theApplication = nullptr;
+}
+
+void Application::CreateWindows() {
+    mainForm_ = std::make_unique<TzForm>();
+    // The settings are loaded once every window that shows them exists.
+    GuardedDispatch(mainForm_->Handle(), [this] {
+        AppSettingsEnvironment environment(*mainForm_);
+        LoadSettings(environment, CurrentSettings, HotKeys);
+        TempFolderPath = CurrentSettings.tempFolder;
+        return 0;
+    });
+}
+
+int Application::Run() {
+    mainForm_->Show();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+}  // namespace hsc

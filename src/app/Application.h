@@ -1,0 +1,51 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/HotKeys.h"
+#include "settings/Settings.h"
+
+namespace hsc {
+
+class TzForm;
+
+// The program-wide state and the windows, created once by the entry point.
+// Windows reach each other and the shared state through App().
+class Application {
+public:
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    // Creates every window in the program's fixed order and loads the settings.
+    void CreateWindows();
+    int Run();
+
+    TzForm& MainForm() { return *mainForm_; }
+
+    // Program-wide state, under the names the rest of the program knows it by.
+    std::wstring UserDataFolder;
+    std::wstring ConfigPath;
+    std::wstring TempFolderPath;
+    std::vector<std::wstring> CaptureFiles;
+    HotKeyTable HotKeys;
+    bool CommandIdle = true;
+    int CurrentCommand = 0;
+    bool ScrollPick = false;
+    bool AutoScrolling = false;
+    bool QuitRequested = false;
+    bool OptionsShowing = false;
+    bool EmulationSwitchedOn = false;
+    Settings CurrentSettings;
+
+private:
+    std::unique_ptr<TzForm> mainForm_;
+};
+
+Application& App();
+
+}  // namespace hsc

@@ -1,0 +1,48 @@
+#include "app/HotKeyDecision.h"
+
+#include <algorithm>
+
+namespace hsc {
+
+namespace {
+constexpr std::uint32_t kReleaseBit = 0x80000000u;
+}
+
+bool IsKeyPress(const KeyEvent& event) { return (event.keyData & kReleaseBit) == 0; }
+
+bool EntryMatches(const HotKeyTable& table, int entry, const KeyEvent& event) {
+    return IsKeyPress(event) && table.modifiers[entry] != kDeletedModifiers &&
+           table.keys[entry] == event.virtualKey && table.modifiers[entry] == event.modifiers;
+}
+
+HotKeyDecision DecideHotKey(const HotKeyTable& table, const KeyEvent& event, const HotKeyContext& context) {
+    HotKeyDecision decision;
+    if (context.optionsShowing) return decision;
+
+    if (context.currentCommand == kVideoCommand) {
+        const VideoBarButtons& bar = context.videoBar;
+        const bool readyToRecord = bar.recordEnabled && !bar.stopEnabled && bar.stopCaptionIsStop;
+        const bool recording = !bar.recordEnabled && bar.stopEnabled && bar.stopCaptionIsStop;
+        if (readyToRecord || recording) {
+            if (EntryMatches(table, kVideoCommand, event))
+                decision.action = readyToRecord ? HotKeyAction::ClickRecord : HotKeyAction::ClickStop;
+            return decision;
+        }
+    }
+
+    if (IsKeyPress(event) && event.virtualKey == kVkEscape && context.currentCommand == kScrollCommand)
+        decision.stopScrolling = true;
+
+    const int count = std::clamp(table.count, 0, kHotKeyCapacity);
+    for (int i = 0; i < count; ++i) {
+        if (!EntryMatches(table, i, event)) continue;
+        if (context.commandIdle) {
+            decision.action = HotKeyAction::RunCommand;
+            decision.command = i;
+        }
+        break;
+    }
+    return decision;
+}
+
+}  // namespace hsc

@@ -1,0 +1,993 @@
+#include "app/IconArt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace hsc {
+namespace {
+
+// The art is laid out on a 32 x 32 design grid and scaled to the requested
+// size; each pixel is the average of 4 x 4 samples.
+constexpr double kGrid = 32.0;
+constexpr int kSub = 4;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgba {
+    double r, g, b, a;
+};
+
+constexpr Rgba Hex(std::uint32_t rgb, double a = 1.0) {
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, a};
+}
+
+Rgba Mix(Rgba p, Rgba q, double t) {
+    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+
+struct Pt {
+    double x, y;
+};
+
+using Inside = std::function<bool(double, double)>;
+using Paint = std::function<Rgba(double, double)>;
+
+// A region given by a point test and a bounding box, in the coordinates the
+// canvas's current transform maps to the design grid.
+struct Shape {
+    Inside inside;
+    double x0, y0, x1, y1;
+};
+
+// Palette: one hue family per meaning, each with a light and a dark end for
+// the top-to-bottom gradient and an edge colour.
+struct Tone {
+    Rgba light, dark, edge;
+};
+constexpr Tone kBlue{Hex(0x6CB4F4), Hex(0x1F63B8), Hex(0x123F78)};
+constexpr Tone kScreen{Hex(0xB4DEFF), Hex(0x3D8AD6), Hex(0x123F78)};
+constexpr Tone kGreen{Hex(0x8AD877), Hex(0x2E8E3B), Hex(0x1B5B25)};
+constexpr Tone kRed{Hex(0xFF8474), Hex(0xCB2A1B), Hex(0x7E150B)};
+constexpr Tone kOrange{Hex(0xFFD978), Hex(0xEE9A0F), Hex(0x9A5E00)};
+constexpr Tone kSlate{Hex(0x6A7A8C), Hex(0x2B3744), Hex(0x161E27)};
+constexpr Tone kMetal{Hex(0xEEF2F6), Hex(0x9DAAB7), Hex(0x4E5A67)};
+constexpr Tone kPaper{Hex(0xFFFFFF), Hex(0xE4EBF2), Hex(0x6F7F90)};
+constexpr Tone kWood{Hex(0xD9A262), Hex(0x9A6128), Hex(0x5C370F)};
+constexpr Rgba kWhite = Hex(0xFFFFFF);
+constexpr Rgba kInk = Hex(0x27313C);
+constexpr Rgba kTextLine = Hex(0xA9B6C4);
+
+// ---- shapes ----
+
+Shape Rect(double x0, double y0, double x1, double y1) {
+    return {[=](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, x0, y0, x1, y1};
+}
+
+Shape RoundRect(double x0, double y0, double x1, double y1, double r) {
+    r = std::min({r, (x1 - x0) / 2, (y1 - y0) / 2});
+    return {[=](double x, double y) {
+                if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
+                double dx = std::max({x0 + r - x, x - (x1 - r), 0.0});
+                double dy = std::max({y0 + r - y, y - (y1 - r), 0.0});
+                return dx * dx + dy * dy <= r * r;
+            },
+            x0, y0, x1, y1};
+}
+
+Shape Ellipse(double cx, double cy, double rx, double ry) {
+    return {[=](double x, double y) {
+                double u = (x - cx) / rx, v = (y - cy) / ry;
+                return u * u + v * v <= 1.0;
+            },
+            cx - rx, cy - ry, cx + rx, cy + ry};
+}
+
+Shape Circle(double cx, double cy, double r) { return Ellipse(cx, cy, r, r); }
+
+double DistToSegment(double x, double y, Pt a, Pt b) {
+    double vx = b.x - a.x, vy = b.y - a.y;
+    double len2 = vx * vx + vy * vy;
+    double t = len2 > 0 ? std::clamp(((x - a.x) * vx + (y - a.y) * vy) / len2, 0.0, 1.0) : 0.0;
+    double dx = x - (a.x + t * vx), dy = y - (a.y + t * vy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// A thick line with round ends.
+Shape Segment(Pt a, Pt b, double width) {
+    double h = width / 2;
+    return {[=](double x, double y) { return DistToSegment(x, y, a, b) <= h; }, std::min(a.x, b.x) - h,
+            std::min(a.y, b.y) - h, std::max(a.x, b.x) + h, std::max(a.y, b.y) + h};
+}
+
+// A thick line with flat ends.
+Shape Bar(Pt a, Pt b, double width) {
+    double vx = b.x - a.x, vy = b.y - a.y;
+    double len = std::sqrt(vx * vx + vy * vy);
+    double ux = vx / len, uy = vy / len, h = width / 2;
+    return {[=](double x, double y) {
+                double along = (x - a.x) * ux + (y - a.y) * uy;
+                double across = -(x - a.x) * uy + (y - a.y) * ux;
+                return along >= 0 && along <= len && std::abs(across) <= h;
+            },
+            std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::max(a.x, b.x) + h, std::max(a.y, b.y) + h};
+}
+
+Shape Polygon(std::vector<Pt> pts) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const Pt& p : pts) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {[pts = std::move(pts)](double x, double y) {
+                bool in = false;
+                for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                    const Pt& a = pts[i];
+                    const Pt& b = pts[j];
+                    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+                }
+                return in;
+            },
+            x0, y0, x1, y1};
+}
+
+// A ring segment from angle a0 to a1 (degrees, 0 = right, clockwise on screen).
+Shape Arc(double cx, double cy, double r, double width, double a0, double a1, bool roundEnds = true) {
+    double h = width / 2;
+    auto endPoint = [=](double a) { return Pt{cx + r * std::cos(a * kPi / 180), cy + r * std::sin(a * kPi / 180)}; };
+    Pt p0 = endPoint(a0), p1 = endPoint(a1);
+    return {[=](double x, double y) {
+                double dx = x - cx, dy = y - cy;
+                double d = std::sqrt(dx * dx + dy * dy);
+                if (roundEnds) {
+                    double e0 = std::hypot(x - p0.x, y - p0.y), e1 = std::hypot(x - p1.x, y - p1.y);
+                    if (e0 <= h || e1 <= h) return true;
+                }
+                if (std::abs(d - r) > h) return false;
+                double a = std::atan2(dy, dx) * 180 / kPi;
+                while (a < a0) a += 360;
+                while (a >= a0 + 360) a -= 360;
+                return a <= a1;
+            },
+            cx - r - h, cy - r - h, cx + r + h, cy + r + h};
+}
+
+Shape Union(std::vector<Shape> parts) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const Shape& s : parts) {
+        x0 = std::min(x0, s.x0), y0 = std::min(y0, s.y0), x1 = std::max(x1, s.x1), y1 = std::max(y1, s.y1);
+    }
+    return {[parts = std::move(parts)](double x, double y) {
+                for (const Shape& s : parts) {
+                    if (s.inside(x, y)) return true;
+                }
+                return false;
+            },
+            x0, y0, x1, y1};
+}
+
+Shape Minus(Shape a, Shape b) {
+    double x0 = a.x0, y0 = a.y0, x1 = a.x1, y1 = a.y1;
+    return {[a = std::move(a), b = std::move(b)](double x, double y) { return a.inside(x, y) && !b.inside(x, y); },
+            x0, y0, x1, y1};
+}
+
+Shape Intersect(Shape a, Shape b) {
+    double x0 = std::max(a.x0, b.x0), y0 = std::max(a.y0, b.y0);
+    double x1 = std::min(a.x1, b.x1), y1 = std::min(a.y1, b.y1);
+    return {[a = std::move(a), b = std::move(b)](double x, double y) { return a.inside(x, y) && b.inside(x, y); },
+            x0, y0, x1, y1};
+}
+
+// The points of a shape that lie at least d inside it (12 probes on a circle).
+Shape Erode(Shape s, double d) {
+    static const auto probes = [] {
+        std::array<Pt, 12> p{};
+        for (int i = 0; i < 12; ++i) p[i] = {std::cos(i * kPi / 6), std::sin(i * kPi / 6)};
+        return p;
+    }();
+    double x0 = s.x0 + d, y0 = s.y0 + d, x1 = s.x1 - d, y1 = s.y1 - d;
+    return {[s = std::move(s), d](double x, double y) {
+                if (!s.inside(x, y)) return false;
+                for (const Pt& p : probes) {
+                    if (!s.inside(x + p.x * d, y + p.y * d)) return false;
+                }
+                return true;
+            },
+            x0, y0, x1, y1};
+}
+
+// A triangular arrow head with its tip at `tip`, pointing along angle `deg`.
+Shape ArrowHead(Pt tip, double deg, double length, double halfWidth) {
+    double ux = std::cos(deg * kPi / 180), uy = std::sin(deg * kPi / 180);
+    Pt base{tip.x - ux * length, tip.y - uy * length};
+    return Polygon({tip, {base.x - uy * halfWidth, base.y + ux * halfWidth},
+                    {base.x + uy * halfWidth, base.y - ux * halfWidth}});
+}
+
+// ---- paints ----
+
+Paint Solid(Rgba c) {
+    return [c](double, double) { return c; };
+}
+
+Paint Linear(Pt p0, Rgba c0, Pt p1, Rgba c1) {
+    double vx = p1.x - p0.x, vy = p1.y - p0.y, len2 = vx * vx + vy * vy;
+    return [=](double x, double y) {
+        return Mix(c0, c1, std::clamp(((x - p0.x) * vx + (y - p0.y) * vy) / len2, 0.0, 1.0));
+    };
+}
+
+Paint Vertical(double y0, Rgba c0, double y1, Rgba c1) { return Linear({0, y0}, c0, {0, y1}, c1); }
+
+Paint Radial(Pt c, double r, Rgba inner, Rgba outer) {
+    return [=](double x, double y) { return Mix(inner, outer, std::clamp(std::hypot(x - c.x, y - c.y) / r, 0.0, 1.0)); };
+}
+
+// ---- canvas ----
+
+// world = (a x + c y + e, b x + d y + f)
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Pt Apply(Pt p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    Affine Then(const Affine& outer) const {
+        return {outer.a * a + outer.c * b, outer.b * a + outer.d * b, outer.a * c + outer.c * d,
+                outer.b * c + outer.d * d, outer.a * e + outer.c * f + outer.e, outer.b * e + outer.d * f + outer.f};
+    }
+    Affine Inverse() const {
+        double det = a * d - b * c;
+        Affine r{d / det, -b / det, -c / det, a / det, 0, 0};
+        r.e = -(r.a * e + r.c * f);
+        r.f = -(r.b * e + r.d * f);
+        return r;
+    }
+    double Scale() const { return std::sqrt(std::abs(a * d - b * c)); }
+};
+
+Affine Translate(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
+Affine ScaleAbout(double sx, double sy, Pt c) { return {sx, 0, 0, sy, c.x - sx * c.x, c.y - sy * c.y}; }
+Affine RotateAbout(double deg, Pt c) {
+    double cs = std::cos(deg * kPi / 180), sn = std::sin(deg * kPi / 180);
+    return {cs, sn, -sn, cs, c.x - cs * c.x + sn * c.y, c.y - sn * c.x - cs * c.y};
+}
+
+class Canvas {
+public:
+    explicit Canvas(int size)
+        : size_(size), samples_(size * kSub), scale_(size / kGrid),
+          buf_(static_cast<std::size_t>(samples_) * samples_ * 4, 0.0f) {}
+
+    int Size() const { return size_; }
+
+    // Local units per device pixel under the current transform.
+    double Px(double pixels) const { return pixels / (scale_ * xf_.Scale()); }
+
+    // Width of an edge line: one pixel up to 48 pixels, thicker for big icons.
+    double Line() const { return Px(std::max(1.0, std::round(size_ / 48.0))); }
+
+    // A width that stays at least `pixels` wide at small sizes.
+    double AtLeast(double units, double pixels) const { return std::max(units, Px(pixels)); }
+
+    // Moves a coordinate onto a pixel boundary so that straight edges stay crisp.
+    double SnapX(double x) const { return SnapAxis(x, xf_.a, xf_.e); }
+    double SnapY(double y) const { return SnapAxis(y, xf_.d, xf_.f); }
+    Shape SnapRect(double x0, double y0, double x1, double y1, double r = 0) const {
+        return RoundRect(SnapX(x0), SnapY(y0), SnapX(x1), SnapY(y1), r);
+    }
+
+    const Affine& Transform() const { return xf_; }
+    void SetTransform(const Affine& xf) { xf_ = xf; }
+
+    void Fill(const Shape& s, const Paint& paint) {
+        Affine inv = xf_.Inverse();
+        double wx0 = 1e9, wy0 = 1e9, wx1 = -1e9, wy1 = -1e9;
+        for (Pt corner : {Pt{s.x0, s.y0}, Pt{s.x1, s.y0}, Pt{s.x0, s.y1}, Pt{s.x1, s.y1}}) {
+            Pt w = xf_.Apply(corner);
+            wx0 = std::min(wx0, w.x), wy0 = std::min(wy0, w.y), wx1 = std::max(wx1, w.x), wy1 = std::max(wy1, w.y);
+        }
+        double k = scale_ * kSub;  // samples per design unit
+        int sx0 = std::max(0, static_cast<int>(std::floor(wx0 * k)) - 1);
+        int sy0 = std::max(0, static_cast<int>(std::floor(wy0 * k)) - 1);
+        int sx1 = std::min(samples_, static_cast<int>(std::ceil(wx1 * k)) + 1);
+        int sy1 = std::min(samples_, static_cast<int>(std::ceil(wy1 * k)) + 1);
+        for (int sy = sy0; sy < sy1; ++sy) {
+            for (int sx = sx0; sx < sx1; ++sx) {
+                Pt local = inv.Apply({(sx + 0.5) / k, (sy + 0.5) / k});
+                if (!s.inside(local.x, local.y)) continue;
+                Rgba c = paint(local.x, local.y);
+                float* px = &buf_[(static_cast<std::size_t>(sy) * samples_ + sx) * 4];
+                float keep = static_cast<float>(1.0 - c.a);
+                px[0] = static_cast<float>(c.r * c.a) + px[0] * keep;
+                px[1] = static_cast<float>(c.g * c.a) + px[1] * keep;
+                px[2] = static_cast<float>(c.b * c.a) + px[2] * keep;
+                px[3] = static_cast<float>(c.a) + px[3] * keep;
+            }
+        }
+    }
+    void Fill(const Shape& s, Rgba c) { Fill(s, Solid(c)); }
+
+    // A shape in its edge colour with the paint one edge width inside it.
+    void Framed(const Shape& s, Rgba edge, const Paint& paint) {
+        Fill(s, edge);
+        Fill(Erode(s, Line()), paint);
+    }
+    // The usual look: a top-to-bottom gradient of the tone inside its edge.
+    void Framed(const Shape& s, const Tone& tone) {
+        Framed(s, tone.edge, Vertical(s.y0, tone.light, s.y1, tone.dark));
+    }
+
+    std::vector<std::uint32_t> Resolve() const {
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(size_) * size_);
+        for (int y = 0; y < size_; ++y) {
+            for (int x = 0; x < size_; ++x) {
+                double sum[4] = {0, 0, 0, 0};
+                for (int j = 0; j < kSub; ++j) {
+                    const float* row = &buf_[(static_cast<std::size_t>(y * kSub + j) * samples_ + x * kSub) * 4];
+                    for (int i = 0; i < kSub * 4; ++i) sum[i % 4] += row[i];
+                }
+                double a = sum[3] / (kSub * kSub);
+                std::uint32_t alpha = static_cast<std::uint32_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
+                if (alpha == 0) continue;
+                auto channel = [&](double premul) {
+                    double v = premul / (kSub * kSub) / a;
+                    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+                };
+                out[static_cast<std::size_t>(y) * size_ + x] =
+                    (alpha << 24) | (channel(sum[0]) << 16) | (channel(sum[1]) << 8) | channel(sum[2]);
+            }
+        }
+        return out;
+    }
+
+private:
+    double SnapAxis(double v, double axisScale, double offset) const {
+        if (xf_.b != 0 || xf_.c != 0) return v;  // rotated: no pixel grid to follow
+        double device = (axisScale * v + offset) * scale_;
+        return (std::round(device) / scale_ - offset) / axisScale;
+    }
+
+    int size_;
+    int samples_;
+    double scale_;  // device pixels per design unit
+    std::vector<float> buf_;  // premultiplied RGBA samples
+    Affine xf_;
+};
+
+// Runs a drawing with an extra transform and restores the previous one.
+template <typename Draw>
+void With(Canvas& c, const Affine& xf, Draw&& draw) {
+    Affine saved = c.Transform();
+    c.SetTransform(xf.Then(saved));
+    draw();
+    c.SetTransform(saved);
+}
+
+// A soft white sheen over the upper part of a shape.
+void Gloss(Canvas& c, const Shape& s, double untilY, double strength = 0.45) {
+    c.Fill(Intersect(Erode(s, c.Line()), Rect(s.x0, s.y0, s.x1, untilY)),
+           Vertical(s.y0, Hex(0xFFFFFF, strength), untilY, Hex(0xFFFFFF, 0.05)));
+}
+
+// Grey lines of "text" on a page.
+void TextLines(Canvas& c, double x0, double x1, double y0, double step, int count, Rgba color = kTextLine) {
+    double t = c.AtLeast(1.3, 1);
+    for (int i = 0; i < count; ++i) {
+        double y = y0 + i * step;
+        double end = (i == count - 1) ? x0 + (x1 - x0) * 0.6 : x1;
+        c.Fill(c.SnapRect(x0, y, end, y + t), color);
+    }
+}
+
+// A little landscape picture filling the rectangle.
+void Landscape(Canvas& c, double x0, double y0, double x1, double y1) {
+    double w = x1 - x0, h = y1 - y0;
+    c.Fill(Rect(x0, y0, x1, y1), Vertical(y0, Hex(0x9ED4FF), y1, Hex(0xDDF1FF)));
+    c.Fill(Circle(x0 + w * 0.72, y0 + h * 0.3, std::min(w, h) * 0.14), Hex(0xFFC61A));
+    Shape far = Polygon({{x0, y1}, {x0 + w * 0.45, y0 + h * 0.38}, {x0 + w * 0.8, y1}});
+    c.Fill(Intersect(far, Rect(x0, y0, x1, y1)), Vertical(y0 + h * 0.38, Hex(0x6BBF59), y1, Hex(0x2E7D32)));
+    Shape nearHill = Polygon({{x0 + w * 0.35, y1}, {x0 + w * 0.75, y0 + h * 0.55}, {x1, y0 + h * 0.75}, {x1, y1}});
+    c.Fill(Intersect(nearHill, Rect(x0, y0, x1, y1)), Vertical(y0 + h * 0.55, Hex(0x9CD67A), y1, Hex(0x4E9A3A)));
+}
+
+// An L-shaped corner mark with its corner at (x, y), arms going along dx, dy.
+Shape CornerMark(Canvas& c, double x, double y, double dx, double dy, double len, double thick) {
+    double ax0 = c.SnapX(std::min(x, x + dx * len)), ax1 = c.SnapX(std::max(x, x + dx * len));
+    double ay0 = c.SnapY(std::min(y, y + dy * thick)), ay1 = c.SnapY(std::max(y, y + dy * thick));
+    double bx0 = c.SnapX(std::min(x, x + dx * thick)), bx1 = c.SnapX(std::max(x, x + dx * thick));
+    double by0 = c.SnapY(std::min(y, y + dy * len)), by1 = c.SnapY(std::max(y, y + dy * len));
+    if (ay1 - ay0 < c.Px(1)) (dy > 0 ? ay1 : ay0) += (dy > 0 ? 1 : -1) * c.Px(1);
+    if (bx1 - bx0 < c.Px(1)) (dx > 0 ? bx1 : bx0) += (dx > 0 ? 1 : -1) * c.Px(1);
+    return Union({Rect(ax0, ay0, ax1, ay1), Rect(bx0, by0, bx1, by1)});
+}
+
+// A rectangle outline of dashes, `dash` device pixels on and off.
+Shape DashedFrame(Canvas& c, double x0, double y0, double x1, double y1, double thick, double dash) {
+    x0 = c.SnapX(x0), y0 = c.SnapY(y0), x1 = c.SnapX(x1), y1 = c.SnapY(y1);
+    double t = c.AtLeast(thick, 1), period = c.Px(dash) * 2;
+    auto on = [period](double v) { return std::fmod(v + 1000 * period, period) < period / 2; };
+    return {[=](double x, double y) {
+                if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
+                bool horizontal = y < y0 + t || y >= y1 - t;
+                bool vertical = x < x0 + t || x >= x1 - t;
+                return (horizontal && on(x - x0)) || (vertical && on(y - y0));
+            },
+            x0, y0, x1, y1};
+}
+
+// A question mark centred at (cx, cy) with the bowl's radius r.
+Shape QuestionMark(double cx, double cy, double r, double w) {
+    double a1 = 405;
+    Pt bowlEnd{cx + r * std::cos(a1 * kPi / 180), cy + r * std::sin(a1 * kPi / 180)};
+    Pt stemTop{cx, cy + r * 1.15};
+    Pt stemBottom{cx, cy + r * 1.45};
+    return Union({Arc(cx, cy, r, w, 175, a1), Segment(bowlEnd, stemTop, w), Segment(stemTop, stemBottom, w),
+                  Circle(cx, cy + r * 2.35, w * 0.62)});
+}
+
+// ---- pictures ----
+
+void DrawMonitor(Canvas& c, bool corners) {
+    Shape bezel = c.SnapRect(2, 4, 30, 24, 2);
+    c.Framed(bezel, kSlate);
+    c.Fill(c.SnapRect(4, 6, 28, 22), Vertical(6, kScreen.light, 22, kScreen.dark));
+    c.Fill(Polygon({{13.5, 24}, {18.5, 24}, {19.5, 27.5}, {12.5, 27.5}}), Vertical(24, kSlate.dark, 27.5, kSlate.light));
+    c.Framed(c.SnapRect(8.5, 27, 23.5, 30, 1), kMetal);
+    if (corners) {
+        double t = c.AtLeast(1.6, 1);
+        c.Fill(CornerMark(c, 6, 8, 1, 1, 5, t), kWhite);
+        c.Fill(CornerMark(c, 26, 8, -1, 1, 5, t), kWhite);
+        c.Fill(CornerMark(c, 6, 20, 1, -1, 5, t), kWhite);
+        c.Fill(CornerMark(c, 26, 20, -1, -1, 5, t), kWhite);
+    }
+}
+
+Shape PointerArrow(double x, double y, double s) {
+    std::vector<Pt> pts{{0, 0}, {0, 15}, {3.6, 11.6}, {6.2, 17.2}, {8.6, 16.1}, {6.0, 10.6}, {10.8, 10.6}};
+    for (Pt& p : pts) p = {x + p.x * s, y + p.y * s};
+    return Polygon(pts);
+}
+
+void DrawWindowFrame(Canvas& c, double x0, double y0, double x1, double y1, double titleH) {
+    Shape frame = c.SnapRect(x0, y0, x1, y1, 1.5);
+    c.Framed(frame, kBlue.edge, Vertical(y0, kPaper.light, y1, kPaper.dark));
+    Shape title = Intersect(Erode(frame, c.Line()), Rect(x0, y0, x1, c.SnapY(y0 + titleH)));
+    c.Fill(title, Vertical(y0, kBlue.light, y0 + titleH, kBlue.dark));
+    double bh = titleH * 0.55;
+    double by = y0 + (titleH - bh) / 2;
+    c.Fill(c.SnapRect(x1 - 2 - bh * 1.5, by, x1 - 2, by + bh, 0.5), Hex(0xE8473A));
+}
+
+void DrawWindow(Canvas& c) {
+    DrawWindowFrame(c, 2, 4, 30, 27, 6);
+    TextLines(c, 5.5, 22, 13.5, 4, 3);
+    Shape arrow = PointerArrow(17.5, 14, 0.82);
+    c.Fill(arrow, kInk);
+    c.Fill(Erode(arrow, c.Px(1)), kWhite);
+}
+
+void DrawScroll(Canvas& c) {
+    Shape page = c.SnapRect(3, 2, 19, 30, 1);
+    c.Framed(page, kPaper.edge, Vertical(2, kPaper.light, 30, kPaper.dark));
+    TextLines(c, 6, 16, 6, 4, 6);
+    Shape arrow = Union({Rect(22, 3, 27, 19), Polygon({{19, 18}, {30, 18}, {24.5, 29.5}})});
+    c.Framed(arrow, kBlue);
+}
+
+void DrawShape(Canvas& c) {
+    c.Framed(Ellipse(21, 21, 10, 9), kGreen.edge, Radial({18, 17}, 14, kGreen.light, kGreen.dark));
+    double x0 = c.SnapX(2), y0 = c.SnapY(2.5), x1 = c.SnapX(20), y1 = c.SnapY(18);
+    c.Fill(Rect(x0, y0, x1, y1), Hex(0x3D8AD6, 0.3));
+    c.Fill(DashedFrame(c, x0, y0, x1, y1, 1.2, 2), kInk);
+    // Handles on the three corners clear of the ellipse.
+    double h = c.AtLeast(3.4, 3);
+    for (Pt p : {Pt{x0, y0}, Pt{x1, y0}, Pt{x0, y1}}) {
+        Shape handle = c.SnapRect(p.x - h / 2, p.y - h / 2, p.x + h / 2, p.y + h / 2);
+        c.Framed(handle, kInk, Solid(kWhite));
+    }
+}
+
+void DrawVideo(Canvas& c) {
+    for (Pt reel : {Pt{8, 7.5}, Pt{16.5, 7}}) {
+        Shape r = Minus(Circle(reel.x, reel.y, 4.3), Circle(reel.x, reel.y, 1.2));
+        c.Framed(r, kSlate);
+    }
+    Shape body = c.SnapRect(2, 11, 22, 26, 2);
+    c.Framed(body, kSlate);
+    Gloss(c, body, 17);
+    Shape lens = Polygon({{21, 16}, {30, 11.5}, {30, 25.5}, {21, 21}});
+    c.Framed(lens, kSlate);
+    c.Framed(Circle(6.5, 15.5, 2), kRed);
+}
+
+void DrawAudio(Canvas& c) {
+    Shape head = RoundRect(11, 2, 21, 19, 5);
+    c.Framed(head, kMetal.edge, Linear({11, 0}, kMetal.light, {21, 0}, kMetal.dark));
+    double t = c.AtLeast(1.0, 1);
+    for (double y : {7.0, 10.0, 13.0}) c.Fill(Intersect(Erode(head, c.Line()), c.SnapRect(11, y, 21, y + t)), Hex(0x5B6775, 0.8));
+    double w = c.AtLeast(2.2, 1.4);
+    c.Fill(Arc(16, 12.5, 8.5, w, 0, 180), kSlate.light);
+    c.Fill(c.SnapRect(15, 21, 17, 27.5), kSlate.light);
+    c.Framed(c.SnapRect(9.5, 27, 22.5, 30, 1.2), kSlate);
+}
+
+void DrawPencil(Canvas& c, Pt tip, double angleDeg, double length) {
+    With(c, RotateAbout(angleDeg, {0, 0}).Then(Translate(tip.x, tip.y)), [&] {
+        double h = 2.3;
+        Shape body = Rect(4.5, -h, length - 3, h);
+        c.Framed(Union({body, Polygon({{0, 0}, {4.6, -h}, {4.6, h}})}), kOrange.edge, Solid(kOrange.edge));
+        c.Fill(Erode(body, c.Line()), Linear({0, -h}, kOrange.light, {0, h}, kOrange.dark));
+        c.Fill(Erode(Polygon({{0, 0}, {4.6, -h}, {4.6, h}}), c.Line() * 0.7), Hex(0xF3D2A2));
+        c.Fill(Polygon({{0, 0}, {1.8, -0.9}, {1.8, 0.9}}), kInk);
+        c.Framed(Rect(length - 3, -h, length, h), Hex(0x8A3B46), Solid(Hex(0xF08A9A)));
+    });
+}
+
+void DrawTools(Canvas& c) {
+    Shape frame = c.SnapRect(2, 5, 25, 26, 1.5);
+    c.Framed(frame, kPaper.edge, Solid(kWhite));
+    Landscape(c, c.SnapX(4), c.SnapY(7), c.SnapX(23), c.SnapY(24));
+    DrawPencil(c, {15.5, 28.5}, -55, 19);
+}
+
+// A gear with `teeth` teeth; `shrink` draws the inner face inside the edge.
+Shape Gear(Pt ctr, double body, double outer, double hole, int teeth, double shrink) {
+    return {[=](double x, double y) {
+                double dx = x - ctr.x, dy = y - ctr.y;
+                double r = std::sqrt(dx * dx + dy * dy);
+                if (r < hole + shrink) return false;
+                if (r <= body - shrink) return true;
+                if (r > outer - shrink) return false;
+                double sector = 360.0 / teeth;
+                double a = std::atan2(dy, dx) * 180 / kPi + 90 + sector / 2;
+                double off = std::fmod(a + 3600 * sector, sector) - sector / 2;
+                double halfWidthAtR = (sector * 0.27) - (r - body) * 1.6;  // tapered teeth
+                double arcHalf = halfWidthAtR * kPi / 180 * r - shrink;
+                return std::abs(off) * kPi / 180 * r <= arcHalf;
+            },
+            ctr.x - outer, ctr.y - outer, ctr.x + outer, ctr.y + outer};
+}
+
+void DrawOptions(Canvas& c) {
+    Pt ctr{16, 16};
+    c.Fill(Gear(ctr, 10, 14, 4.2, 8, 0), kSlate.edge);
+    c.Fill(Gear(ctr, 10, 14, 4.2, 8, c.Line()), Vertical(2, Hex(0xC9D6E3), 30, Hex(0x677B8F)));
+    c.Fill(Minus(Circle(16, 16, 7), Circle(16, 16, 5)), Hex(0xFFFFFF, 0.35));
+}
+
+void DrawProducts(Canvas& c) {
+    Rgba edge = Hex(0x6E4510);
+    Shape top = Polygon({{16, 3}, {29.5, 9.5}, {16, 16}, {2.5, 9.5}});
+    Shape left = Polygon({{2.5, 9.5}, {16, 16}, {16, 30}, {2.5, 23.5}});
+    Shape right = Polygon({{16, 16}, {29.5, 9.5}, {29.5, 23.5}, {16, 30}});
+    Shape box = Union({top, left, right});
+    c.Fill(box, edge);
+    Shape inner = Erode(box, c.Line());
+    c.Fill(Intersect(inner, left), Vertical(10, Hex(0xF0BA62), 30, Hex(0xD18F2C)));
+    c.Fill(Intersect(inner, right), Vertical(10, Hex(0xD79A3E), 30, Hex(0xA86C17)));
+    c.Fill(Intersect(inner, top), Hex(0xFAD891));
+    double t = c.AtLeast(2.6, 1.5);
+    Rgba tape = Hex(0xFFF3D6, 0.95);
+    c.Fill(Intersect(inner, Intersect(top, Bar({9.25, 6.25}, {22.75, 12.75}, t))), tape);
+    c.Fill(Intersect(inner, Intersect(right, Bar({22.75, 12.5}, {22.75, 27}, t))), tape);
+    double lw = c.Line();
+    c.Fill(Segment({16, 16}, {16, 30}, lw), edge);
+    c.Fill(Segment({2.5, 9.5}, {16, 16}, lw), edge);
+    c.Fill(Segment({16, 16}, {29.5, 9.5}, lw), edge);
+}
+
+void DrawRoundButton(Canvas& c, const Tone& tone) {
+    Shape disc = Circle(16, 16, 14);
+    c.Framed(disc, tone.edge, Radial({13, 10}, 20, tone.light, tone.dark));
+    c.Fill(Intersect(Erode(disc, c.Line()), Ellipse(16, 9, 10, 6.5)), Vertical(2.5, Hex(0xFFFFFF, 0.55), 15.5, Hex(0xFFFFFF, 0.0)));
+}
+
+void DrawExit(Canvas& c) {
+    DrawRoundButton(c, kRed);
+    double w = c.AtLeast(2.8, 1.6);
+    c.Fill(Union({Arc(16, 17, 7, w, 300, 600), Segment({16, 7.5}, {16, 15.5}, w)}), kWhite);
+}
+
+void DrawShowMainWindow(Canvas& c) {
+    DrawWindowFrame(c, 1.5, 6, 30.5, 26, 5);
+    const Tone* tones[] = {&kBlue, &kGreen, &kOrange};
+    for (int i = 0; i < 3; ++i) {
+        double x = 4.5 + i * 8.5;
+        c.Framed(c.SnapRect(x, 13.5, x + 6.5, 22.5, 1), *tones[i]);
+    }
+}
+
+void DrawCamera(Canvas& c) {
+    Shape hump = Polygon({{10, 11}, {12.5, 6.5}, {19.5, 6.5}, {22, 11}});
+    Shape body = RoundRect(3, 10, 29, 27, 3);
+    Shape whole = Union({hump, body});
+    c.Fill(whole, kSlate.edge);
+    c.Fill(Erode(whole, c.Line()), Vertical(6.5, Hex(0x5E6B79), 27, Hex(0x262E37)));
+    c.Fill(RoundRect(22.5, 7.5, 26.5, 10.5, 1), kRed.dark);
+    c.Fill(RoundRect(5.5, 12.5, 9, 14.8, 0.8), Hex(0xE6EEF5));
+    c.Fill(Circle(16, 18.5, 7.5), Vertical(11, Hex(0xE3E9EF), 26, Hex(0x7D8995)));
+    c.Fill(Circle(16, 18.5, 5.6), Hex(0x0E1A28));
+    c.Fill(Circle(16, 18.5, 4.6), Radial({14.5, 17}, 6.5, Hex(0x8FD0FF), Hex(0x0B3D7A)));
+    c.Fill(Circle(14.2, 16.6, 1.4), Hex(0xFFFFFF, 0.85));
+}
+
+void DrawApp(Canvas& c) {
+    double t = c.AtLeast(2.4, 1.5);
+    Rgba mark = Hex(0xFF9F1C);
+    c.Fill(CornerMark(c, 0.5, 0.5, 1, 1, 8, t), mark);
+    c.Fill(CornerMark(c, 31.5, 0.5, -1, 1, 8, t), mark);
+    c.Fill(CornerMark(c, 0.5, 31.5, 1, -1, 8, t), mark);
+    c.Fill(CornerMark(c, 31.5, 31.5, -1, -1, 8, t), mark);
+    DrawCamera(c);
+}
+
+void DrawAppRecording(Canvas& c) {
+    DrawApp(c);
+    c.Fill(Circle(24.5, 24.5, 7), kWhite);
+    c.Framed(Circle(24.5, 24.5, 5.8), kRed.edge, Radial({23, 23}, 7, kRed.light, kRed.dark));
+}
+
+void DrawHelp(Canvas& c) {
+    DrawRoundButton(c, kBlue);
+    c.Fill(QuestionMark(16, 11.5, 4.6, c.AtLeast(3.0, 1.6)), kWhite);
+}
+
+void DrawAsk(Canvas& c) {
+    Shape bubble = Union({RoundRect(2, 3, 30, 23, 6), Polygon({{7, 20}, {6.5, 29.5}, {15, 21}})});
+    c.Framed(bubble, kBlue.edge, Vertical(3, Hex(0xFFFFFF), 28, Hex(0xD4E7FA)));
+    c.Fill(QuestionMark(16, 9.2, 3.4, c.AtLeast(2.5, 1.4)), kBlue.dark);
+}
+
+void DrawSave(Canvas& c) {
+    Shape disk = Polygon({{3, 3}, {25, 3}, {29, 7}, {29, 29}, {3, 29}});
+    c.Framed(disk, kBlue);
+    c.Fill(c.SnapRect(9, 3.5, 22, 12), Vertical(3, kMetal.light, 12, kMetal.dark));
+    c.Fill(c.SnapRect(17, 5, 20, 10.5), kBlue.dark);
+    Shape label = c.SnapRect(7, 16, 25, 28.5, 1);
+    c.Fill(label, Vertical(16, kWhite, 29, Hex(0xE6EEF6)));
+    TextLines(c, 9.5, 22.5, 19.5, 4, 2, Hex(0x8FA6BE));
+}
+
+void DrawPrint(Canvas& c) {
+    c.Framed(c.SnapRect(8.5, 2.5, 23.5, 13), kPaper.edge, Solid(kWhite));
+    Shape body = c.SnapRect(2, 11, 30, 24, 2);
+    c.Framed(body, kMetal);
+    c.Fill(c.SnapRect(7, 18.5, 25, 20.5), kSlate.dark);
+    c.Fill(Circle(26, 14.5, 1), Hex(0x39C43B));
+    Shape sheet = Polygon({{8.5, 19.5}, {23.5, 19.5}, {24.5, 29.5}, {7.5, 29.5}});
+    c.Framed(sheet, kPaper.edge, Solid(kWhite));
+    TextLines(c, 10.5, 21.5, 23, 3, 2);
+}
+
+void DrawClipboard(Canvas& c) {
+    c.Framed(c.SnapRect(4.5, 4, 27.5, 30.5, 2), kWood);
+    c.Framed(c.SnapRect(7.5, 8, 24.5, 28), kPaper.edge, Solid(kWhite));
+    TextLines(c, 10, 22, 13, 3.5, 4);
+    Shape clip = Union({RoundRect(10.5, 3, 21.5, 9, 1.5), RoundRect(13, 1, 19, 5, 1.5)});
+    c.Framed(clip, kMetal);
+}
+
+void DrawMail(Canvas& c) {
+    Shape env = c.SnapRect(2, 7, 30, 26, 1.5);
+    c.Framed(env, kBlue.edge, Vertical(7, Hex(0xFFFFFF), 26, Hex(0xDCE9F6)));
+    double lw = c.AtLeast(1.4, 1);
+    Shape inner = Erode(env, c.Line());
+    c.Fill(Intersect(inner, Union({Segment({2, 25}, {13, 16}, lw), Segment({30, 25}, {19, 16}, lw)})), Hex(0x9DB6CF));
+    c.Fill(Intersect(inner, Polygon({{2, 7}, {30, 7}, {16, 18.5}})), Vertical(7, Hex(0xEAF3FC), 18, Hex(0xC9DDF2)));
+    c.Fill(Intersect(inner, Union({Segment({2.5, 7.5}, {16, 18.5}, lw), Segment({29.5, 7.5}, {16, 18.5}, lw)})),
+           kBlue.edge);
+}
+
+void DrawEditor(Canvas& c) {
+    Shape palette = Minus(Ellipse(14.5, 17.5, 13, 11), Circle(10, 23.5, 2.6));
+    c.Framed(palette, kWood.edge, Vertical(6, Hex(0xF8E2B8), 29, Hex(0xDDB676)));
+    struct Dot {
+        Pt p;
+        std::uint32_t rgb;
+    };
+    for (Dot d : {Dot{{7.5, 15}, 0xE53935}, Dot{{12.5, 10.5}, 0xFDD835}, Dot{{19, 10.5}, 0x43A047},
+                  Dot{{22.5, 16}, 0x1E88E5}}) {
+        c.Fill(Circle(d.p.x, d.p.y, 2.5), Hex(d.rgb));
+    }
+    With(c, RotateAbout(125, {0, 0}).Then(Translate(30, 2.5)), [&] {
+        c.Framed(Rect(0, -1.3, 11, 1.3), kWood);
+        c.Framed(Rect(11, -1.8, 13.5, 1.8), kMetal);
+        c.Framed(Polygon({{13.5, -1.9}, {17, -1.4}, {19.5, 0}, {17, 1.4}, {13.5, 1.9}}), kInk, Solid(Hex(0x4A2F1A)));
+    });
+}
+
+void DrawClock(Canvas& c) {
+    Shape rim = Circle(16, 16, 14);
+    c.Framed(rim, kBlue);
+    Shape face = Circle(16, 16, 11);
+    c.Framed(face, kBlue.edge, Vertical(5, kWhite, 27, Hex(0xE3ECF5)));
+    double t = c.AtLeast(1.4, 1);
+    for (int i = 0; i < 4; ++i) {
+        double a = i * 90 * kPi / 180;
+        c.Fill(Segment({16 + 8.2 * std::cos(a), 16 + 8.2 * std::sin(a)}, {16 + 9.6 * std::cos(a), 16 + 9.6 * std::sin(a)}, t), kSlate.light);
+    }
+    c.Fill(Segment({16, 16}, {16, 8.5}, c.AtLeast(2.2, 1.3)), kInk);
+    c.Fill(Segment({16, 16}, {21.5, 19}, c.AtLeast(1.8, 1.2)), kInk);
+    c.Fill(Circle(16, 16, 1.6), kRed.dark);
+}
+
+void DrawFolder(Canvas& c) {
+    Shape back = Polygon({{2, 6}, {11, 6}, {13.5, 8.5}, {30, 8.5}, {30, 27}, {2, 27}});
+    c.Framed(back, kOrange.edge, Vertical(6, Hex(0xF2B63E), 27, Hex(0xCF8600)));
+    c.Fill(c.SnapRect(4.5, 10.5, 27.5, 16), kWhite);
+    Shape front = Polygon({{2, 13}, {30, 13}, {30, 27}, {2, 27}});
+    c.Framed(front, kOrange);
+}
+
+void DrawTemp(Canvas& c) {
+    DrawFolder(c);
+    With(c, ScaleAbout(0.55, 0.55, {0, 0}).Then(Translate(14.5, 14.5)), [&] { DrawClock(c); });
+}
+
+Shape TrashBin(Canvas& c) {
+    (void)c;
+    return Polygon({{7, 10}, {25, 10}, {23.5, 29.5}, {8.5, 29.5}});
+}
+
+void DrawTrash(Canvas& c) {
+    Shape bin = TrashBin(c);
+    c.Framed(bin, kMetal);
+    double t = c.AtLeast(1.3, 1);
+    for (double x : {12.0, 16.0, 20.0}) c.Fill(Bar({x, 13}, {x + (x - 16) * 0.05, 26.5}, t), Hex(0x6E7B89));
+    c.Framed(RoundRect(12.5, 2.5, 19.5, 7, 1.5), kMetal);
+    c.Framed(c.SnapRect(4.5, 5.5, 27.5, 10, 1), kMetal);
+}
+
+void DrawCross(Canvas& c, double inset, double width) {
+    double a = inset, b = 32 - inset;
+    Shape cross = Union({Segment({a, a}, {b, b}, width), Segment({b, a}, {a, b}, width)});
+    c.Framed(cross, kRed.edge, Vertical(a, kRed.light, b, kRed.dark));
+}
+
+void DrawDeleteAll(Canvas& c) {
+    DrawTrash(c);
+    With(c, ScaleAbout(0.5, 0.5, {0, 0}).Then(Translate(16, 16)), [&] {
+        c.Fill(Circle(16, 16, 15), kWhite);
+        DrawCross(c, 7, 7);
+    });
+}
+
+void DrawRecord(Canvas& c) {
+    Shape disc = Circle(16, 16, 12);
+    c.Framed(disc, kRed.edge, Radial({13, 11}, 16, kRed.light, kRed.dark));
+    c.Fill(Intersect(Erode(disc, c.Line()), Ellipse(16, 10.5, 8, 5)), Vertical(5, Hex(0xFFFFFF, 0.6), 15, Hex(0xFFFFFF, 0)));
+}
+
+void DrawStop(Canvas& c) {
+    Shape sq = c.SnapRect(6, 6, 26, 26, 3);
+    c.Framed(sq, kSlate);
+    Gloss(c, sq, 15);
+}
+
+void DrawPlay(Canvas& c) {
+    Shape tri = Polygon({{8, 4.5}, {28, 16}, {8, 27.5}});
+    c.Framed(tri, kGreen);
+}
+
+// A circular arrow running clockwise from a0 to a1, head at a1.
+Shape CircularArrow(Pt ctr, double r, double w, double a0, double a1, double head) {
+    double rad = a1 * kPi / 180;
+    Pt end{ctr.x + r * std::cos(rad), ctr.y + r * std::sin(rad)};
+    double dir = a1 + 90;  // tangent, clockwise
+    Pt tip{end.x + std::cos(dir * kPi / 180) * head * 0.9, end.y + std::sin(dir * kPi / 180) * head * 0.9};
+    return Union({Arc(ctr.x, ctr.y, r, w, a0, a1 - 4, false), ArrowHead(tip, dir, head * 1.5, head)});
+}
+
+void DrawRestart(Canvas& c) {
+    Shape arrow = CircularArrow({16, 17}, 10, c.AtLeast(4, 2.2), 315, 585, 6.5);
+    c.Framed(arrow, kGreen);
+}
+
+void DrawFullScreenRegion(Canvas& c) {
+    c.Fill(DashedFrame(c, 9, 9, 23, 23, 1.2, 2), kSlate.light);
+    for (int i = 0; i < 4; ++i) {
+        With(c, RotateAbout(90.0 * i, {16, 16}), [&] {
+            Shape arrow = Union({Bar({13, 13}, {7, 7}, c.AtLeast(3, 1.6)), Polygon({{2, 2}, {12.5, 2}, {2, 12.5}})});
+            c.Framed(arrow, kBlue.edge, Solid(Hex(0x3F8BDB)));
+        });
+    }
+}
+
+void DrawVolume(Canvas& c) {
+    Shape speaker = Polygon({{3, 11.5}, {9, 11.5}, {16, 5}, {16, 27}, {9, 20.5}, {3, 20.5}});
+    c.Framed(speaker, kSlate);
+    double w = c.AtLeast(2.4, 1.4);
+    c.Fill(Arc(16, 16, 6, w, -45, 45), kBlue.dark);
+    c.Fill(Arc(16, 16, 11.5, w, -50, 50), kBlue.dark);
+}
+
+void DrawViews(Canvas& c) {
+    for (int i = 0; i < 4; ++i) {
+        double x = (i % 2) ? 17.5 : 3, y = (i / 2) ? 17.5 : 3;
+        c.Framed(c.SnapRect(x, y, x + 11.5, y + 11.5), kPaper.edge, Solid(kWhite));
+        Landscape(c, c.SnapX(x + 1.5), c.SnapY(y + 1.5), c.SnapX(x + 10), c.SnapY(y + 10));
+    }
+}
+
+void DrawMove(Canvas& c) {
+    double w = c.AtLeast(3, 1.6);
+    std::vector<Shape> parts{Bar({6, 16}, {26, 16}, w), Bar({16, 6}, {16, 26}, w)};
+    for (int i = 0; i < 4; ++i) {
+        double a = i * 90.0;
+        Pt tip{16 + 14 * std::cos(a * kPi / 180), 16 + 14 * std::sin(a * kPi / 180)};
+        parts.push_back(ArrowHead(tip, a, 7, 5.5));
+    }
+    c.Framed(Union(std::move(parts)), kBlue);
+}
+
+void DrawCrop(Canvas& c) {
+    double t = c.AtLeast(3.2, 2);
+    Shape first = Union({c.SnapRect(8, 2, 8 + t, 24), c.SnapRect(8, 24 - t, 30, 24)});
+    Shape second = Union({c.SnapRect(2, 8, 24, 8 + t), c.SnapRect(24 - t, 8, 24, 30)});
+    c.Framed(second, kSlate);
+    c.Framed(first, kBlue);
+}
+
+void DrawText(Canvas& c) {
+    double w = c.AtLeast(4.2, 2.2);
+    Shape letter = Union({Bar({6, 29}, {16, 3}, w), Bar({26, 29}, {16, 3}, w), Bar({10, 20.5}, {22, 20.5}, w * 0.75),
+                          Rect(13.5, 2, 18.5, 6)});
+    c.Framed(letter, kBlue);
+}
+
+void DrawResize(Canvas& c) {
+    c.Fill(DashedFrame(c, 2, 2, 30, 30, 1.2, 2), kSlate.light);
+    c.Framed(c.SnapRect(2, 16, 16, 30), kBlue);
+    Shape arrow = Union({Bar({12, 20}, {24, 8}, c.AtLeast(2.6, 1.4)), Polygon({{28.5, 3.5}, {28.5, 14}, {18, 3.5}})});
+    c.Framed(arrow, kGreen);
+}
+
+void DrawRotateRight(Canvas& c) {
+    c.Framed(c.SnapRect(9, 15, 23, 29.5), kPaper.edge, Solid(kWhite));
+    Landscape(c, c.SnapX(10.5), c.SnapY(16.5), c.SnapX(21.5), c.SnapY(28));
+    Shape arrow = CircularArrow({16, 17}, 12, c.AtLeast(3.2, 1.8), 195, 330, 4.4);
+    c.Framed(arrow, kBlue);
+}
+
+void DrawRotateLeft(Canvas& c) {
+    With(c, ScaleAbout(-1, 1, {16, 16}), [&] { DrawRotateRight(c); });
+}
+
+// Flip exchanges left and right: a solid and a hollow triangle either side of
+// a dashed axis. Mirror is the same turned a quarter.
+void DrawFlip(Canvas& c) {
+    c.Framed(Polygon({{13.5, 5}, {13.5, 27}, {1.5, 16}}), kBlue);
+    c.Framed(Polygon({{18.5, 5}, {18.5, 27}, {30.5, 16}}), kBlue.edge, Solid(Hex(0xE3EEF9)));
+    double t = c.AtLeast(c.Line(), 1);
+    double x = c.SnapX(16 - t / 2);
+    c.Fill({[=](double px, double py) { return px >= x && px < x + t && std::fmod(py + 100, 4) < 2.2; }, x, 1,
+            x + t, 31},
+           kSlate.dark);
+}
+
+void DrawMirror(Canvas& c) {
+    With(c, RotateAbout(90, {16, 16}), [&] { DrawFlip(c); });
+}
+
+void DrawInvert(Canvas& c) {
+    Shape disc = Circle(16, 16, 13);
+    c.Fill(disc, kInk);
+    Shape inner = Erode(disc, c.Line());
+    c.Fill(inner, kWhite);
+    c.Fill(Intersect(inner, Rect(2, 2, 16, 30)), Vertical(3, Hex(0x3A4653), 29, Hex(0x141A21)));
+}
+
+void DrawColor(Canvas& c) {
+    c.Fill(Circle(11.5, 12, 9), Hex(0xE53935, 0.85));
+    c.Fill(Circle(20.5, 12, 9), Hex(0x43A047, 0.75));
+    c.Fill(Circle(16, 20, 9), Hex(0x1E88E5, 0.7));
+}
+
+void DrawBorder(Canvas& c) {
+    c.Fill(RoundRect(7, 7, 31, 31, 2), Hex(0x000000, 0.18));
+    c.Fill(RoundRect(6, 6, 29.5, 29.5, 2), Hex(0x000000, 0.2));
+    c.Framed(c.SnapRect(2, 2, 26, 26, 1), kPaper.edge, Vertical(2, kWhite, 26, Hex(0xEDF2F7)));
+    Landscape(c, c.SnapX(6), c.SnapY(6), c.SnapX(22), c.SnapY(22));
+}
+
+void DrawApply(Canvas& c) {
+    double w = c.AtLeast(5, 2.8);
+    Shape check = Union({Segment({6, 17}, {13, 24}, w), Segment({13, 24}, {26.5, 8}, w)});
+    c.Framed(check, kGreen);
+}
+
+void DrawAlign(Canvas& c, int mode) {
+    double t = c.AtLeast(2.6, 1.4);
+    const double widths[] = {26, 18, 26, 14};
+    for (int i = 0; i < 4; ++i) {
+        double w = widths[i];
+        double x0 = mode == 0 ? 3 : mode == 1 ? 16 - w / 2 : 29 - w;
+        double y = 5 + i * 6.5;
+        c.Fill(c.SnapRect(x0, y, x0 + w, y + t), kSlate.dark);
+    }
+}
+
+void Draw(Canvas& c, IconId id) {
+    switch (id) {
+        case IconId::FullScreen: return DrawMonitor(c, true);
+        case IconId::Window: return DrawWindow(c);
+        case IconId::Scroll: return DrawScroll(c);
+        case IconId::Shape: return DrawShape(c);
+        case IconId::Video: return DrawVideo(c);
+        case IconId::Audio: return DrawAudio(c);
+        case IconId::Tools: return DrawTools(c);
+        case IconId::Options: return DrawOptions(c);
+        case IconId::Products: return DrawProducts(c);
+        case IconId::Exit: return DrawExit(c);
+        case IconId::ShowMainWindow: return DrawShowMainWindow(c);
+        case IconId::App: return DrawApp(c);
+        case IconId::AppRecording: return DrawAppRecording(c);
+        case IconId::Help: return DrawHelp(c);
+        case IconId::Ask: return DrawAsk(c);
+        case IconId::Save: return DrawSave(c);
+        case IconId::Print: return DrawPrint(c);
+        case IconId::Clipboard: return DrawClipboard(c);
+        case IconId::Mail: return DrawMail(c);
+        case IconId::Editor: return DrawEditor(c);
+        case IconId::Later: return DrawClock(c);
+        case IconId::Temp: return DrawTemp(c);
+        case IconId::Delete: return DrawTrash(c);
+        case IconId::DeleteAll: return DrawDeleteAll(c);
+        case IconId::Folder: return DrawFolder(c);
+        case IconId::Record: return DrawRecord(c);
+        case IconId::Stop: return DrawStop(c);
+        case IconId::Play: return DrawPlay(c);
+        case IconId::Restart: return DrawRestart(c);
+        case IconId::FullScreenRegion: return DrawFullScreenRegion(c);
+        case IconId::Volume: return DrawVolume(c);
+        case IconId::Views: return DrawViews(c);
+        case IconId::Move: return DrawMove(c);
+        case IconId::Crop: return DrawCrop(c);
+        case IconId::Text: return DrawText(c);
+        case IconId::Resize: return DrawResize(c);
+        case IconId::RotateRight: return DrawRotateRight(c);
+        case IconId::RotateLeft: return DrawRotateLeft(c);
+        case IconId::Flip: return DrawFlip(c);
+        case IconId::Mirror: return DrawMirror(c);
+        case IconId::Invert: return DrawInvert(c);
+        case IconId::Color: return DrawColor(c);
+        case IconId::Border: return DrawBorder(c);
+        case IconId::Apply: return DrawApply(c);
+        case IconId::Discard: return DrawCross(c, 7, 5);
+        case IconId::AlignLeft: return DrawAlign(c, 0);
+        case IconId::AlignCenter: return DrawAlign(c, 1);
+        case IconId::AlignRight: return DrawAlign(c, 2);
+    }
+}
+
+using I = IconId;
+
+constexpr IconId kList1[] = {I::FullScreen, I::Window, I::Scroll,         I::Shape, I::Video, I::Audio,
+                             I::Tools,      I::Options, I::Products,      I::Exit,  I::ShowMainWindow,
+                             I::App,        I::Help,    I::Mail,          I::Products, I::AppRecording};
+constexpr IconId kToolbar[] = {I::FullScreen, I::Window,  I::Scroll,   I::Shape,   I::Video,
+                               I::Audio,      I::Tools,   I::Options,  I::Products, I::Products};
+constexpr IconId kList4[] = {I::Editor, I::Print,   I::Clipboard, I::Delete, I::Save,  I::Mail,  I::Ask,
+                             I::Folder, I::Stop,    I::Record,    I::Options, I::Tools, I::Temp,  I::Play,
+                             I::Later,  I::Volume,  I::Help,      I::Exit,   I::FullScreenRegion, I::Restart};
+
+}  // namespace
+
+std::vector<std::uint32_t> DrawIcon(IconId id, int size) {
+    if (size < 8 || size > 1024) throw std::out_of_range("icon size");
+    Canvas canvas(size);
+    Draw(canvas, id);
+    return canvas.Resolve();
+}
+
+ImageListContents MainImageList(int listNumber) {
+    switch (listNumber) {
+        case 1: return {24, kList1};
+        case 2: return {32, kToolbar};
+        case 3: return {48, kToolbar};
+        case 4: return {32, kList4};
+        default: throw std::out_of_range("image list number");
+    }
+}
+
+}  // namespace hsc

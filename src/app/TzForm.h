@@ -1,0 +1,94 @@
+#pragma once
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/HookLibrary.h"
+#include "app/TCoolTrayIcon.h"
+#include "app/ToolbarLayout.h"
+#include "settings/Settings.h"
+#include "ui/Handles.h"
+#include "ui/Window.h"
+
+namespace hsc {
+
+// Private messages of the main window.
+constexpr UINT MSG_HOOK_KEY = WM_USER + 100;
+constexpr UINT MSG_HOOK_MOUSE = WM_USER + 101;
+constexpr UINT MSG_SHOW_TOOLBAR = WM_USER + 102;
+constexpr UINT MSG_QUIT = WM_USER + 108;
+
+inline constexpr wchar_t kMainWindowClass[] = L"Harrowmede Screen Capture";
+
+enum class CaptureShape { Rectangle, Ellipse, Polygon };
+
+// The always-on-top toolbar window: its start-up, commands, tray icon and
+// private messages.
+class TzForm : public Window<TzForm> {
+public:
+    TzForm();
+    ~TzForm() override;
+
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+    void RunCommand(int command);
+    void ShowToolbar();
+    void QuitFromMessage();
+    void FitToToolbar();
+
+    // The stored arrangement of the capture buttons, applied to the toolbar.
+    void ArrangeCaptureButtons(const std::array<ButtonPlacement, kHotKeySlots>& placements);
+    void SetButtonHint(int tag, const std::wstring& hint);
+
+    CaptureShape SelectedShape() const { return shape_; }
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+
+    void CreateToolBar();
+    void CreateMenus();
+    void ReadWindowSettings();
+    void LoadHookLibrary();
+    void ReadHotKeyTable();
+    void CreateTrayIcon();
+    void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
+
+    void OnCommand(UINT id);
+    void ToolButton1Click(int tag);
+    void ToolButton9Click();
+    void SelectShape(CaptureShape shape);
+    void ShapeDropDown(const RECT& buttonRect);
+    void TrayMouseUp(UINT button);
+    void ShowMainWindow1Click();
+    void Exit1Click();
+    void HelpClick();
+    void Submitmyquestion1Click();
+    void OnHookKey(WPARAM wp, LPARAM lp);
+    void EnableTrayItems(int count, bool enabled);
+    void ReportUnavailable(int command);
+    LRESULT OnNotify(const NMHDR& header);
+    void MeasureMenuImage(MEASUREITEMSTRUCT& item);
+    void DrawMenuImage(const DRAWITEMSTRUCT& item);
+
+    HWND toolBar1_ = nullptr;
+    UniqueImageList imageList1_;  // 24 x 24: tray icon and menus
+    UniqueImageList imageList2_;  // 32 x 32: toolbar
+    UniqueMenu popupMenu1_;       // shapes
+    UniqueMenu popupMenu2_;       // tray
+    std::unique_ptr<TCoolTrayIcon> TrayIcon;
+    HookLibrary hookLibrary_;
+    HWND HighlightedWindow = nullptr;
+    bool tiFirst_ = false;
+    CaptureShape shape_ = CaptureShape::Rectangle;
+    CaptureButtonBars captureBars_;
+    std::vector<int> buttonOrder_;           // toolbar tags from the left
+    std::array<std::wstring, 9> hints_;      // by tag
+};
+
+}  // namespace hsc

@@ -1,0 +1,130 @@
+#include "recording/WavFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace hsc {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Deterministic white noise in [-1, 1).
+class Noise {
+public:
+    double Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<double>(state_) / 2147483648.0 - 1.0;
+    }
+
+private:
+    std::uint32_t state_ = 0x2545F491u;
+};
+
+// Band-pass biquad with 0 dB gain at its centre.
+class BandPass {
+public:
+    BandPass(double centre, double q, int sampleRate) {
+        double w0 = 2 * kPi * std::min(centre, 0.45 * sampleRate) / sampleRate;
+        double alpha = std::sin(w0) / (2 * q);
+        double a0 = 1 + alpha;
+        b0_ = alpha / a0, b2_ = -alpha / a0;
+        a1_ = -2 * std::cos(w0) / a0, a2_ = (1 - alpha) / a0;
+    }
+    double Step(double x) {
+        double y = b0_ * x + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_, b2_, a1_, a2_;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// One mechanical click: a sharp burst of band-limited noise with a quieter,
+// longer rattle behind it and a falling low thump under it.
+struct Click {
+    double start;       // seconds
+    double level;       // relative loudness
+    double centre;      // Hz of the noise band
+    double thumpHz;     // start pitch of the thump
+    double thumpLevel;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int sampleRate, int channels) {
+    if (sampleRate <= 0 || channels <= 0 || channels > 0xFFFF) throw std::invalid_argument("WAV format");
+    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * 2;
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataSize);
+    PutTag(out, "RIFF");
+    Put32(out, 36 + dataSize);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    Put32(out, 16);
+    Put16(out, 1);  // PCM
+    Put16(out, static_cast<std::uint32_t>(channels));
+    Put32(out, static_cast<std::uint32_t>(sampleRate));
+    Put32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
+    Put16(out, blockAlign);
+    Put16(out, 16);
+    PutTag(out, "data");
+    Put32(out, dataSize);
+    for (std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
+    return out;
+}
+
+std::vector<std::int16_t> ShutterSound(int sampleRate) {
+    if (sampleRate < 8000) throw std::invalid_argument("sample rate");
+    const double duration = 0.32;
+    const std::size_t count = static_cast<std::size_t>(duration * sampleRate);
+    const Click clicks[] = {{0.004, 1.0, 3400, 150, 0.55}, {0.118, 0.75, 2500, 115, 0.35}};
+
+    std::vector<double> mix(count, 0.0);
+    Noise noise;
+    for (const Click& c : clicks) {
+        BandPass bright(c.centre, 0.9, sampleRate);
+        BandPass body(c.centre * 0.45, 1.4, sampleRate);
+        double phase = 0;
+        for (std::size_t i = static_cast<std::size_t>(c.start * sampleRate); i < count; ++i) {
+            double t = static_cast<double>(i) / sampleRate - c.start;
+            double attack = std::min(1.0, t / 0.0006);
+            double burst = std::exp(-t / 0.005) + 0.22 * std::exp(-t / 0.028);
+            double n = noise.Next();
+            double hiss = 1.8 * bright.Step(n) + 1.2 * body.Step(n);
+            double pitch = c.thumpHz * (0.7 + 0.3 * std::exp(-t / 0.02));
+            phase += 2 * kPi * pitch / sampleRate;
+            double thump = c.thumpLevel * std::sin(phase) * std::exp(-t / 0.016);
+            mix[i] += c.level * attack * (hiss * burst + thump);
+        }
+    }
+    // Fade the tail out so the sound ends in silence, then scale the peak to
+    // about 70 % of full scale.
+    const std::size_t fade = static_cast<std::size_t>(0.03 * sampleRate);
+    for (std::size_t i = 0; i < fade; ++i) mix[count - 1 - i] *= static_cast<double>(i) / fade;
+    double peak = 0;
+    for (double v : mix) peak = std::max(peak, std::abs(v));
+    const double gain = peak > 0 ? 0.7 * 32767 / peak : 0;
+    std::vector<std::int16_t> out(count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(std::lround(mix[i] * gain));
+    return out;
+}
+
+}  // namespace hsc

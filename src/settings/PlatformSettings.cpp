@@ -1,0 +1,39 @@
+#include <windows.h>
+
+#include "settings/PlatformSettings.h"
+
+#include "settings/IniProfileStore.h"
+#include "settings/UserData.h"
+#include "ui/Errors.h"
+
+namespace hsc {
+
+std::wstring PlatformSettingsEnvironment::UserDataFolder() { return GetUserDataFolder(); }
+
+std::unique_ptr<ProfileStore> PlatformSettingsEnvironment::OpenProfile(const std::wstring& path) {
+    return std::make_unique<IniProfileStore>(path);
+}
+
+bool PlatformSettingsEnvironment::FolderExists(const std::wstring& path) { return hsc::FolderExists(path); }
+
+void PlatformSettingsEnvironment::CreateFolder(const std::wstring& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) return;
+    if (GetLastError() == ERROR_ALREADY_EXISTS && hsc::FolderExists(path)) return;
+    throw UserError(L"Can not create user data");
+}
+
+void PlatformSettingsEnvironment::PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) {
+    hsc::PurgeOldCaptures(folder, saveDaysPosition);
+}
+
+std::optional<std::wstring> PlatformSettingsEnvironment::ReadAutostart() { return ReadAutostartValue(); }
+
+void PlatformSettingsEnvironment::WriteAutostart(const std::wstring& programPath) {
+    WriteAutostartValue(programPath);
+}
+
+void PlatformSettingsEnvironment::DeleteAutostart() { DeleteAutostartValue(); }
+
+std::wstring PlatformSettingsEnvironment::ProgramPath() { return hsc::ProgramPath(); }
+
+}  // namespace hsc

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings/Settings.h"
+
+namespace hsc {
+
+// The platform half of what LoadSettings and SaveSettings need: files, folders,
+// the Run key. The main window supplies the window-facing half (key names,
+// toolbar, hints, hook library).
+class PlatformSettingsEnvironment : public SettingsEnvironment {
+public:
+    std::wstring UserDataFolder() override;
+    std::unique_ptr<ProfileStore> OpenProfile(const std::wstring& path) override;
+    bool FolderExists(const std::wstring& path) override;
+    void CreateFolder(const std::wstring& path) override;
+    void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) override;
+    std::optional<std::wstring> ReadAutostart() override;
+    void WriteAutostart(const std::wstring& programPath) override;
+    void DeleteAutostart() override;
+    std::wstring ProgramPath() override;
+};
+
+}  // namespace hsc

@@ -1,0 +1,147 @@
+#include <windows.h>
+
+#include "settings/UserData.h"
+
+#include <shlobj.h>
+
+#include <vector>
+
+#include "settings/PurgeRule.h"
+#include "ui/Errors.h"
+#include "ui/Handles.h"
+
+namespace hsc {
+
+namespace {
+
+constexpr wchar_t kMakerFolder[] = L"Harrowmede\\";
+constexpr wchar_t kProgramFolder[] = L"screen capture\\";
+constexpr wchar_t kInitError[] = L"Can not initialized user data";
+constexpr wchar_t kCreateError[] = L"Can not create user data";
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\RUN";
+
+constexpr const wchar_t* kSettingsFiles[] = {L"Config.ini", L"HotKey.ini", L"Frame.ini", L"Text.ini"};
+
+// Creates the folder unless it is there; false when it is still missing.
+bool MakeFolder(const std::wstring& path) {
+    if (FolderExists(path)) return true;
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    // Someone else may have created it in the meantime.
+    return GetLastError() == ERROR_ALREADY_EXISTS && FolderExists(path);
+}
+
+CalendarDate DateOf(const SYSTEMTIME& time) {
+    return CalendarDate{time.wYear, time.wMonth, time.wDay};
+}
+
+UniqueRegKey OpenRunKey(REGSAM access) {
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, access, key.Put()) != ERROR_SUCCESS) {
+        key.Release();
+    }
+    return key;
+}
+
+}  // namespace
+
+bool FolderExists(const std::wstring& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring GetUserDataFolder() {
+    wchar_t buffer[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+        throw UserError(kInitError);
+    }
+    std::wstring path = buffer;
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    path += kMakerFolder;
+    if (!MakeFolder(path)) throw UserError(kInitError);
+    path += kProgramFolder;
+    if (!MakeFolder(path)) throw UserError(kCreateError);
+    return path;
+}
+
+void EnsureTempFolder(const std::wstring& userDataFolder) {
+    // Folder names compare without case, so an existing "temp\" will do.
+    if (!MakeFolder(userDataFolder + L"Temp\\")) throw UserError(kCreateError);
+}
+
+void ProvisionSettingsFiles(const std::wstring& userDataFolder, const std::wstring& programFolder) {
+    for (const wchar_t* name : kSettingsFiles) {
+        const std::wstring target = userDataFolder + name;
+        if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        CopyFileW((programFolder + name).c_str(), target.c_str(), TRUE);
+    }
+}
+
+std::wstring ProgramPath() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::wstring ProgramFolder() {
+    const std::wstring path = ProgramPath();
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) {
+    if (!SaveDaysLimit(saveDaysPosition)) return;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const CalendarDate today = DateOf(now);
+
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(FindFirstFileW((folder + L"*.bmp").c_str(), &found));
+    if (!search) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        if (!IsCaptureFileName(found.cFileName)) continue;
+        SYSTEMTIME created{};
+        if (!FileTimeToSystemTime(&found.ftCreationTime, &created)) continue;
+        if (ShouldDeleteCapture(DaysBetween(DateOf(created), today), saveDaysPosition)) {
+            DeleteFileW((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search.Get(), &found));
+}
+
+std::optional<std::wstring> ReadAutostartValue() {
+    const UniqueRegKey key = OpenRunKey(KEY_QUERY_VALUE);
+    if (!key) return std::nullopt;
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key.Get(), kAutostartValueName, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    std::vector<wchar_t> data(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key.Get(), kAutostartValueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &bytes) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::wstring();
+    return std::wstring(data.data());
+}
+
+void WriteAutostartValue(const std::wstring& programPath) {
+    const UniqueRegKey key = OpenRunKey(KEY_SET_VALUE);
+    const DWORD bytes = static_cast<DWORD>((programPath.size() + 1) * sizeof(wchar_t));
+    if (!key || RegSetValueExW(key.Get(), kAutostartValueName, 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(programPath.c_str()), bytes) != ERROR_SUCCESS) {
+        throw UserError(std::wstring(L"Failed to set data for '") + kAutostartValueName + L"'");
+    }
+}
+
+void DeleteAutostartValue() {
+    const UniqueRegKey key = OpenRunKey(KEY_SET_VALUE);
+    if (key) RegDeleteValueW(key.Get(), kAutostartValueName);
+}
+
+}  // namespace hsc

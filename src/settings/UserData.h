@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace hsc {
+
+// Name of the autostart value under the machine's Run key.
+inline constexpr wchar_t kAutostartValueName[] = L"Harrowmede Screen Capture";
+
+// The local application-data folder followed by "Harrowmede\screen capture\",
+// created when missing. Raises UserError "Can not initialized user data" (maker
+// folder) or "Can not create user data" (program folder).
+std::wstring GetUserDataFolder();
+
+// Makes sure Temp\ exists in the user data folder; raises "Can not create user
+// data" when it has to be created and cannot be.
+void EnsureTempFolder(const std::wstring& userDataFolder);
+
+// Copies each default settings file that the user data folder lacks from the
+// program folder; a failed copy is ignored (missing keys then read as 0).
+void ProvisionSettingsFiles(const std::wstring& userDataFolder, const std::wstring& programFolder);
+
+// Full path of the running executable, and its folder with a trailing backslash.
+std::wstring ProgramPath();
+std::wstring ProgramFolder();
+
+bool FolderExists(const std::wstring& path);
+
+// Deletes the *.bmp files of the folder that are too old for the save-days
+// position: their creation date (UTC) against today's local date.
+void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition);
+
+// The autostart value under HKLM\...\Run; the key is opened, never created.
+std::optional<std::wstring> ReadAutostartValue();
+// Raises UserError "Failed to set data for 'Harrowmede Screen Capture'".
+void WriteAutostartValue(const std::wstring& programPath);
+void DeleteAutostartValue();
+
+}  // namespace hsc

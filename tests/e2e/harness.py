@@ -1,0 +1,856 @@
+#!/usr/bin/env python3
+"""End-to-end harness: the real ScreenCapture.exe under Wine on a private Xvfb display.
+
+One base Wine prefix is built per Wine version and cached in the build folder;
+every suite (test class) works in its own copy, with the program installed in
+"C:\\Program Files\\Harrowmede\\Screen Capture". Tests drive the program with the
+driver helper (SendInput, posted messages, window and dialog queries) and xdotool,
+and check files, INI values, registry values and window state. Every wait polls
+its condition with a generous time-out.
+
+Run directly to run the suites:  python3 tests/e2e/harness.py [-k PATTERN] [--json FILE]
+Environment: BUILD_DIR, DIST_DIR (as scripts/build.sh), HSC_E2E_TIMEOUT_SCALE
+(multiplies every time-out), HSC_E2E_KEEP_PREFIX=1 (keep suite prefixes).
+"""
+
+import argparse
+import contextlib
+import fcntl
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+BUILD_DIR = Path(os.environ.get("BUILD_DIR") or REPO / "build").resolve()
+DIST_DIR = Path(os.environ.get("DIST_DIR") or REPO / "dist").resolve()
+HELPERS_DIR = BUILD_DIR / "win"
+WORK_DIR = BUILD_DIR / "e2e"
+ARTIFACTS_DIR = WORK_DIR / "artifacts"
+
+MAIN_CLASS = "Harrowmede Screen Capture"
+APP_TITLE = "Harrowmede Screen Capture"
+EXE_NAME = "ScreenCapture.exe"
+HOOK_DLL = "CapHook.dll"
+PROGRAM_FOLDER = r"C:\Program Files\Harrowmede\Screen Capture"
+SETTINGS_FILES = ("Config.ini", "HotKey.ini", "Frame.ini", "Text.ini")
+
+MSG_HOOK_KEY = 1124
+MSG_HOOK_MOUSE = 1125
+MSG_SHOW_TOOLBAR = 1126
+MSG_QUIT = 1132
+VK = {"F7": 0x76, "F8": 0x77, "F9": 0x78, "F10": 0x79, "F11": 0x7A, "F12": 0x7B, "ESC": 0x1B}
+
+SCREEN = (1280, 800)
+TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
+# Bumped when the way the base prefix is made changes, so old caches are not reused.
+BASE_RECIPE = 1
+
+
+def scaled(seconds):
+    return seconds * TIMEOUT_SCALE
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def wait_until(condition, timeout, interval=0.1, what="condition"):
+    """Polls condition() until it returns a true value, which is returned."""
+    deadline = time.monotonic() + scaled(timeout)
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError(f"timed out after {scaled(timeout):.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def linux_to_windows(path):
+    """A Linux path as Wine's Z: drive sees it."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+# --- X display ---------------------------------------------------------------
+
+
+class Display:
+    """A private Xvfb display, 1280x800x24, on the first free display number."""
+
+    def __init__(self, first=100, last=299):
+        self.first, self.last = first, last
+        self.number = None
+        self.process = None
+        self.log_path = None
+
+    @property
+    def name(self):
+        return f":{self.number}"
+
+    @staticmethod
+    def _free(n):
+        return not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists()
+
+    def start(self):
+        WORK_DIR.mkdir(parents=True, exist_ok=True)
+        for n in range(self.first, self.last + 1):
+            if not self._free(n):
+                continue
+            self.log_path = WORK_DIR / f"xvfb-{n}.log"
+            with open(self.log_path, "wb") as out:
+                process = subprocess.Popen(
+                    ["Xvfb", f":{n}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+                    stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            socket = Path(f"/tmp/.X11-unix/X{n}")
+            deadline = time.monotonic() + scaled(20)
+            while process.poll() is None and not socket.exists() and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if process.poll() is None and socket.exists():
+                self.number, self.process = n, process
+                return self
+            # Lost a race for this number, or Xvfb failed: try the next one.
+            with contextlib.suppress(ProcessLookupError):
+                process.kill()
+            process.wait()
+        raise RuntimeError(f"no free X display in :{self.first}..:{self.last}")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+    def env(self):
+        return {"DISPLAY": self.name}
+
+    def screenshot(self, path):
+        result = subprocess.run(["/usr/bin/import", "-display", self.name, "-window", "root", str(path)],
+                                capture_output=True, timeout=60)
+        return result.returncode == 0 and Path(path).exists()
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env={**os.environ, **self.env()},
+                              capture_output=True, text=True, timeout=60)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        return self.xdotool("click", button)
+
+    def park_pointer(self):
+        """Moves the pointer to a corner where no window of the program is."""
+        self.xdotool("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+
+
+# --- Wine prefixes -------------------------------------------------------------
+
+
+def wine_env(prefix, display):
+    env = dict(os.environ)
+    for name in ("WINESERVER", "WINELOADER", "WINEDLLPATH"):
+        env.pop(name, None)
+    env.update({
+        "WINEPREFIX": str(prefix),
+        "WINEARCH": "win64",
+        "WINEDEBUG": "-all",
+        # No Mono or Gecko install prompts.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+        "DISPLAY": display.name,
+    })
+    return env
+
+
+def wine_version():
+    result = subprocess.run(["wine", "--version"], capture_output=True, text=True, timeout=60)
+    return result.stdout.strip() or "unknown"
+
+
+def _slug(text):
+    return re.sub(r"[^A-Za-z0-9.]+", "-", text).strip("-")
+
+
+def wineserver_kill(prefix):
+    env = dict(os.environ, WINEPREFIX=str(prefix))
+    with contextlib.suppress(subprocess.TimeoutExpired):
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+    with contextlib.suppress(subprocess.TimeoutExpired):
+        subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
+
+
+def base_prefix(display):
+    """The cached base prefix for this Wine version, made when missing.
+
+    A lock keeps two runs from making it at once; it is built in a temporary
+    folder and renamed, so an interrupted build leaves nothing half made."""
+    root = BUILD_DIR / "wine"
+    root.mkdir(parents=True, exist_ok=True)
+    base = root / f"base-{_slug(wine_version())}-r{BASE_RECIPE}"
+    with open(root / "base.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if (base / ".hsc-ready").exists():
+            return base
+        for old in root.glob("base-*"):
+            if old.is_dir():
+                shutil.rmtree(old, ignore_errors=True)
+        temp = root / f"tmp-{os.getpid()}"
+        shutil.rmtree(temp, ignore_errors=True)
+        log(f"harness: making the base Wine prefix in {base} (once per Wine version)")
+        env = wine_env(temp, display)
+        started = time.monotonic()
+        try:
+            subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=scaled(600), check=True)
+            subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=scaled(300))
+            # Wine draws window frames itself, so title bars behave as on Windows.
+            subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                            "/t", "REG_SZ", "/d", "N", "/f"],
+                           env=env, capture_output=True, timeout=scaled(300), check=True)
+            # The registry reaches the files only when the server ends.
+            subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=scaled(300))
+        except BaseException:
+            wineserver_kill(temp)
+            shutil.rmtree(temp, ignore_errors=True)
+            raise
+        (temp / ".hsc-ready").write_text(f"{wine_version()}\n")
+        temp.rename(base)
+        log(f"harness: base prefix ready in {time.monotonic() - started:.1f} s")
+        return base
+
+
+def copy_prefix(display, destination):
+    """A private copy of the base prefix. A plain copy: hard links would let Wine's
+    in-place writes (profile files, for one) reach the base; ext4 has no reflinks,
+    and the kernel's copy of ~700 MB takes well under a second."""
+    base = base_prefix(display)
+    destination = Path(destination)
+    if destination.exists():
+        wineserver_kill(destination)
+        shutil.rmtree(destination)
+    destination.parent.mkdir(parents=True, exist_ok=True)
+    # Shared lock: no run is rebuilding the base while it is copied, and no
+    # wineserver runs on the base (it is only used while the exclusive lock is held).
+    with open(BUILD_DIR / "wine" / "base.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_SH)
+        subprocess.run(["cp", "-a", "--reflink=auto", str(base), str(destination)], check=True, timeout=scaled(600))
+    return destination
+
+
+# --- INI files -------------------------------------------------------------------
+
+
+def _decode_ini(data):
+    if data.startswith(b"\xff\xfe"):
+        return data[2:].decode("utf-16-le", errors="replace"), "utf-16"
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:].decode("utf-8", errors="replace"), "utf-8-sig"
+    try:
+        return data.decode("utf-8"), "ansi"
+    except UnicodeDecodeError:
+        return data.decode("cp1252", errors="replace"), "ansi"
+
+
+def _encode_ini(text, encoding):
+    if encoding == "utf-16":
+        return b"\xff\xfe" + text.encode("utf-16-le")
+    if encoding == "utf-8-sig":
+        return b"\xef\xbb\xbf" + text.encode("utf-8")
+    return text.encode("cp1252", errors="replace")
+
+
+_SECTION = re.compile(r"^\s*\[([^\]]*)\]")
+
+
+def read_ini(path):
+    """{section: {key: value}} with lower-cased names, as the profile API reads:
+    names compare without case, the first of two equal keys wins, and matching
+    quotes round a value are dropped. A missing file reads as {}."""
+    path = Path(path)
+    if not path.exists():
+        return {}
+    text, _ = _decode_ini(path.read_bytes())
+    sections, current = {}, None
+    for line in text.splitlines():
+        match = _SECTION.match(line)
+        if match:
+            current = sections.setdefault(match.group(1).strip().lower(), {})
+            continue
+        if current is None or "=" not in line or line.lstrip().startswith(";"):
+            continue
+        key, value = line.split("=", 1)
+        key, value = key.strip().lower(), value.strip()
+        if len(value) >= 2 and value[0] == value[-1] and value[0] in "\"'":
+            value = value[1:-1]
+        current.setdefault(key, value)
+    return sections
+
+
+def ini_value(path, section, key, default=None):
+    return read_ini(path).get(section.lower(), {}).get(key.lower(), default)
+
+
+def write_ini_value(path, section, key, value):
+    """Sets (or, with value None, removes) one key, keeping the file's encoding and
+    everything else in it, as WritePrivateProfileString does."""
+    path = Path(path)
+    if path.exists():
+        text, encoding = _decode_ini(path.read_bytes())
+    else:
+        text, encoding = "", "ansi"
+    lines = text.splitlines()
+    start = end = None
+    for i, line in enumerate(lines):
+        match = _SECTION.match(line)
+        if match:
+            if start is not None:
+                end = i
+                break
+            if match.group(1).strip().lower() == section.lower():
+                start = i
+    if start is not None and end is None:
+        end = len(lines)
+    new_line = None if value is None else f"{key}={value}"
+    if start is None:
+        if new_line is not None:
+            if lines and lines[-1].strip():
+                lines.append("")
+            lines += [f"[{section}]", new_line]
+    else:
+        for i in range(start + 1, end):
+            if "=" in lines[i] and lines[i].split("=", 1)[0].strip().lower() == key.lower():
+                if new_line is None:
+                    del lines[i]
+                else:
+                    lines[i] = new_line
+                break
+        else:
+            if new_line is not None:
+                # After the section's last non-blank line.
+                at = end
+                while at > start + 1 and not lines[at - 1].strip():
+                    at -= 1
+                lines.insert(at, new_line)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(_encode_ini("\r\n".join(lines) + "\r\n", encoding))
+
+
+# --- the driver helper -----------------------------------------------------------
+
+
+def _unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
+class Dialog:
+    def __init__(self, fields):
+        self.hwnd = fields.get("hwnd", [""])[0]
+        self.caption = _unescape(fields.get("caption", [""])[0])
+        self.texts = [_unescape(t) for t in fields.get("text", [])]
+        self.buttons = {}
+        for button in fields.get("button", []):
+            ident, _, caption = button.partition(":")
+            self.buttons[int(ident)] = _unescape(caption)
+
+    @property
+    def text(self):
+        return "\n".join(t for t in self.texts if t)
+
+    def __repr__(self):
+        return f"Dialog(caption={self.caption!r}, text={self.text!r}, buttons={self.buttons})"
+
+
+class WindowState:
+    def __init__(self, fields):
+        self.fields = fields
+        self.hwnd = fields.get("hwnd")
+        self.visible = fields.get("visible") == "1"
+        self.topmost = fields.get("topmost") == "1"
+        self.toolwindow = fields.get("toolwindow") == "1"
+        self.exstyle = int(fields.get("exstyle", "0"), 16)
+        self.rect = tuple(int(v) for v in fields.get("rect", "0,0,0,0").split(","))
+        self.client = tuple(int(v) for v in fields.get("client", "0,0,0,0").split(","))
+        self.dpi = int(fields.get("dpi", "96") or 96)
+        self.title = _unescape(fields.get("title", ""))
+
+    @property
+    def width(self):
+        return self.rect[2] - self.rect[0]
+
+    @property
+    def height(self):
+        return self.rect[3] - self.rect[1]
+
+    def __repr__(self):
+        return f"WindowState({self.fields})"
+
+
+class Driver:
+    """Runs driver.exe in the suite's prefix; every call is logged for the artifacts."""
+
+    def __init__(self, prefix):
+        self.prefix = prefix
+        self.exe = HELPERS_DIR / "driver.exe"
+        self.history = []
+
+    def run(self, *args, timeout=60):
+        command = ["wine", str(self.exe), *map(str, args)]
+        try:
+            result = subprocess.run(command, env=self.prefix.env, capture_output=True, text=True,
+                                    encoding="utf-8", errors="replace", timeout=scaled(timeout) + 30)
+            rc, out = result.returncode, result.stdout
+        except subprocess.TimeoutExpired as e:
+            rc, out = -1, (e.stdout or b"").decode("utf-8", "replace") if isinstance(e.stdout, bytes) else ""
+        self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}[rc={rc}]\n")
+        return rc, out.replace("\r\n", "\n")
+
+    @staticmethod
+    def _fields(out):
+        fields = {}
+        for line in out.splitlines():
+            key, sep, value = line.partition("=")
+            if sep:
+                fields[key] = value
+        return fields
+
+    @staticmethod
+    def _blocks(out):
+        blocks, current = [], {}
+        for line in out.splitlines():
+            if not line.strip():
+                if current:
+                    blocks.append(current)
+                current = {}
+                continue
+            key, sep, value = line.partition("=")
+            if sep:
+                current.setdefault(key, []).append(value)
+        if current:
+            blocks.append(current)
+        return blocks
+
+    def window(self, cls=MAIN_CLASS):
+        rc, out = self.run("window", cls)
+        return WindowState(self._fields(out)) if rc == 0 else None
+
+    def wait_window(self, cls=MAIN_CLASS, state="--visible", timeout=60):
+        rc, out = self.run("wait-window", cls, state, int(scaled(timeout) * 1000), timeout=timeout)
+        if rc != 0:
+            raise TimeoutError(f"window of class {cls!r} not {state.lstrip('-')} within {scaled(timeout):.0f} s")
+        return WindowState(self._fields(out)) if state != "--gone" else None
+
+    def windows_of_class(self, cls, visible=True):
+        """Top-level windows of a class in any process: dicts of hwnd, pid, visible,
+        style (int), rect (tuple) and title."""
+        rc, out = self.run("find-class", cls, *(["--visible"] if visible else []))
+        found = []
+        for line in out.splitlines():
+            if not line.startswith("window="):
+                continue
+            head, _, title = line.partition(" title=")
+            fields = dict(part.split("=", 1) for part in head.split())
+            found.append({"hwnd": fields["window"], "pid": int(fields["pid"]), "visible": fields["visible"] == "1",
+                          "style": int(fields["style"], 16),
+                          "rect": tuple(int(v) for v in fields["rect"].split(",")), "title": _unescape(title)})
+        return found
+
+    def dialogs(self, exe=EXE_NAME):
+        rc, out = self.run("dialogs", exe)
+        return [Dialog(b) for b in self._blocks(out) if "hwnd" in b]
+
+    def wait_dialog(self, exe=EXE_NAME, timeout=60):
+        rc, out = self.run("wait-dialog", exe, int(scaled(timeout) * 1000), timeout=timeout)
+        if rc != 0:
+            raise TimeoutError(f"no message box of {exe} within {scaled(timeout):.0f} s")
+        return [Dialog(b) for b in self._blocks(out) if "hwnd" in b]
+
+    def press(self, target, button):
+        rc, out = self.run("press", target, button)
+        if rc != 0:
+            raise RuntimeError(f"cannot press {button!r} in {target}: {out.strip()}")
+
+    def key(self, combo, *flags):
+        rc, out = self.run("key", *flags, combo)
+        if rc != 0:
+            raise RuntimeError(f"SendInput of {combo} failed: {out.strip()}")
+
+    def post(self, msg, wparam=0, lparam=0, cls=MAIN_CLASS):
+        rc, out = self.run("post", cls, msg, wparam, lparam)
+        if rc != 0:
+            raise RuntimeError(f"cannot post {msg} to {cls!r}: {out.strip()}")
+
+    def hook_key(self, vk, release=False, cls=MAIN_CLASS):
+        """Posts 1124 exactly as the hook library reports a key event."""
+        rc, out = self.run("hook-key", vk, *(["--up"] if release else []), cls)
+        if rc != 0:
+            raise RuntimeError(f"cannot post the hook key {vk}: {out.strip()}")
+        return int(self._fields(out)["lparam"], 16)
+
+    def close(self, cls=MAIN_CLASS):
+        rc, out = self.run("close", cls)
+        if rc != 0:
+            raise RuntimeError(f"cannot close {cls!r}: {out.strip()}")
+
+    def move(self, x, y, cls=MAIN_CLASS):
+        rc, out = self.run("move", cls, x, y)
+        if rc != 0:
+            raise RuntimeError(f"cannot move {cls!r}: {out.strip()}")
+        return WindowState(self._fields(out))
+
+    def focus(self, cls=MAIN_CLASS):
+        return self.run("focus", cls)[0] == 0
+
+    def launch_time(self, exe_windows_path, cls, quit_msg=16, timeout=60):
+        rc, out = self.run("launch-time", exe_windows_path, cls, "--quit-msg", quit_msg,
+                           "--timeout", int(scaled(timeout) * 1000), timeout=timeout + 15)
+        fields = self._fields(out)
+        if rc != 0 or "ms" not in fields:
+            raise RuntimeError(f"launch-time of {exe_windows_path} failed: {out.strip()}")
+        return float(fields["ms"])
+
+
+# --- a suite's prefix with the program installed --------------------------------------
+
+
+class Prefix:
+    def __init__(self, display, name):
+        self.display = display
+        self.path = copy_prefix(display, WORK_DIR / "prefixes" / f"{name}-{os.getpid()}")
+        self.env = wine_env(self.path, display)
+        self.driver = Driver(self)
+        self._user = None
+
+    # Folders, Linux side.
+    @property
+    def drive_c(self):
+        return self.path / "drive_c"
+
+    @property
+    def program_dir(self):
+        return self.drive_c / "Program Files" / "Harrowmede" / "Screen Capture"
+
+    @property
+    def wine_user(self):
+        if self._user is None:
+            users = [p.name for p in (self.drive_c / "users").iterdir() if p.is_dir() and p.name != "Public"]
+            self._user = users[0]
+        return self._user
+
+    @property
+    def user_data_dir(self):
+        return self.drive_c / "users" / self.wine_user / "AppData" / "Local" / "Harrowmede" / "screen capture"
+
+    def user_file(self, name):
+        """A file of the user data folder, found without regard to case."""
+        folder = self.user_data_dir
+        if folder.is_dir():
+            for entry in folder.iterdir():
+                if entry.name.lower() == name.lower():
+                    return entry
+        return folder / name
+
+    def install(self, without=()):
+        """Lays the program folder out afresh from dist/, less the named files."""
+        if not (DIST_DIR / EXE_NAME).exists():
+            raise FileNotFoundError(f"{DIST_DIR / EXE_NAME} is missing: build first (scripts/build.sh)")
+        shutil.rmtree(self.program_dir, ignore_errors=True)
+        self.program_dir.mkdir(parents=True)
+        skip = {name.lower() for name in without}
+        for entry in DIST_DIR.iterdir():
+            if entry.is_file() and entry.name.lower() not in skip:
+                shutil.copy2(entry, self.program_dir / entry.name)
+
+    def reset_user_data(self):
+        shutil.rmtree(self.user_data_dir.parent, ignore_errors=True)
+
+    def preset_ini(self, name, section, key, value):
+        """Writes a value into a settings file of the user data folder before a start.
+        The program's default file is laid there first, as the program would, so
+        the other values stay the defaults."""
+        target = self.user_file(name)
+        if not target.exists():
+            target.parent.mkdir(parents=True, exist_ok=True)
+            default = self.program_dir / name
+            if default.exists():
+                shutil.copy2(default, target)
+        write_ini_value(target, section, key, value)
+
+    def ini(self, name, section, key, default=None):
+        return ini_value(self.user_file(name), section, key, default)
+
+    # Registry, through reg.exe in this prefix (the running server sees the values at once).
+    def _reg(self, *args):
+        return subprocess.run(["wine", "reg", *args], env=self.env, capture_output=True, text=True,
+                              errors="replace", timeout=scaled(120))
+
+    def reg_query(self, key, name):
+        """(type, value) of a value, or None when the key or value is missing.
+        REG_DWORD values come back as int."""
+        result = self._reg("query", key, "/v", name)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.splitlines():
+            parts = re.split(r"\s{4}", line.strip())
+            if len(parts) >= 2 and parts[0].lower() == name.lower():
+                kind = parts[1]
+                data = parts[2] if len(parts) > 2 else ""
+                if kind == "REG_DWORD":
+                    return kind, int(data, 16)
+                return kind, data
+        return None
+
+    def reg_key_exists(self, key):
+        return self._reg("query", key).returncode == 0
+
+    def reg_add(self, key, name=None, value=None, kind="REG_DWORD"):
+        args = ["add", key, "/f"]
+        if name is not None:
+            args += ["/v", name, "/t", kind, "/d", str(value)]
+        result = self._reg(*args)
+        if result.returncode != 0:
+            raise RuntimeError(f"reg add {key} {name} failed: {result.stdout}{result.stderr}")
+
+    def reg_delete(self, key, name=None):
+        args = ["delete", key, "/f"] + (["/v", name] if name is not None else [])
+        self._reg(*args)
+
+    def start(self, artifacts, name="app"):
+        """Starts the installed program as a user would: working folder = program folder."""
+        return App(self, artifacts, name)
+
+    def kill_all(self):
+        wineserver_kill(self.path)
+
+    def remove(self):
+        self.kill_all()
+        if os.environ.get("HSC_E2E_KEEP_PREFIX") != "1":
+            shutil.rmtree(self.path, ignore_errors=True)
+
+
+class App:
+    """A running ScreenCapture.exe: its process, exit code and output files."""
+
+    def __init__(self, prefix, artifacts, name):
+        self.prefix = prefix
+        artifacts.mkdir(parents=True, exist_ok=True)
+        self.stdout_path = artifacts / f"{name}.stdout.txt"
+        self.stderr_path = artifacts / f"{name}.stderr.txt"
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(["wine", PROGRAM_FOLDER + "\\" + EXE_NAME], cwd=prefix.program_dir,
+                                            env=prefix.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+
+    @property
+    def running(self):
+        return self.process.poll() is None
+
+    @property
+    def exit_code(self):
+        return self.process.poll()
+
+    def wait_exit(self, timeout=60):
+        try:
+            return self.process.wait(timeout=scaled(timeout))
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"{EXE_NAME} still running after {scaled(timeout):.0f} s") from None
+
+    def stderr(self):
+        return self.stderr_path.read_text(errors="replace") if self.stderr_path.exists() else ""
+
+    def kill(self):
+        if self.running:
+            with contextlib.suppress(ProcessLookupError):
+                self.process.send_signal(signal.SIGKILL)
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                self.process.wait(timeout=30)
+
+
+# --- the test case base ----------------------------------------------------------------
+
+
+_display = None
+
+
+def shared_display():
+    """One display for the whole run, stopped at exit."""
+    global _display
+    if _display is None:
+        _display = Display().start()
+        import atexit
+        atexit.register(_display.stop)
+    return _display
+
+
+class E2ETestCase(unittest.TestCase):
+    """A suite: one prefix copy per test class. Each test starts with the program
+    folder laid out afresh, no user data folder and no Wine process running."""
+
+    prefix = None
+    display = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = shared_display()
+        cls.prefix = Prefix(cls.display, cls.__name__)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.prefix:
+            cls.prefix.remove()
+
+    def setUp(self):
+        self.prefix.kill_all()
+        self.prefix.reset_user_data()
+        self.prefix.install()
+        self.driver = self.prefix.driver
+        self.driver.history.clear()
+        self.artifacts = ARTIFACTS_DIR / self.id()
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        self.apps = []
+        self.display.park_pointer()
+
+    def tearDown(self):
+        if not self._outcome.success:
+            self.keep_artifacts()
+        for app in self.apps:
+            app.kill()
+        self.prefix.kill_all()
+
+    def keep_artifacts(self):
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        shot = self.artifacts / "screen.png"
+        self.display.screenshot(shot)
+        (self.artifacts / "driver.log").write_text("".join(self.driver.history))
+        if self.prefix.user_data_dir.exists():
+            shutil.copytree(self.prefix.user_data_dir, self.artifacts / "user data", dirs_exist_ok=True,
+                            ignore=shutil.ignore_patterns("*.bmp", "*.avi", "*.wav"))
+        log(f"\n  artifacts of {self.id()}: {self.artifacts}")
+        log(f"    screenshot: {shot}")
+        for app in self.apps:
+            log(f"    program stderr: {app.stderr_path}")
+
+    # Helpers for the tests.
+    def start_app(self, wait_visible=True, timeout=60):
+        app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}")
+        self.apps.append(app)
+        if wait_visible:
+            self.wait_main_window(app, timeout=timeout)
+        return app
+
+    def wait_main_window(self, app, timeout=60):
+        """Waits for the toolbar to show; fails at once if the program ends instead."""
+        deadline = time.monotonic() + scaled(timeout)
+        while True:
+            state = self.driver.window()
+            if state and state.visible:
+                return state
+            if not app.running:
+                self.fail(f"{EXE_NAME} ended with exit code {app.exit_code} before its window showed; "
+                          f"stderr: {app.stderr()[-2000:]}")
+            if time.monotonic() >= deadline:
+                self.fail(f"no visible window of class {MAIN_CLASS!r} within {scaled(timeout):.0f} s")
+            time.sleep(0.2)
+
+    def quit_app(self, app, timeout=60):
+        self.driver.post(MSG_QUIT)
+        return app.wait_exit(timeout)
+
+    def expect_box(self, text, caption=APP_TITLE, dismiss=True, timeout=60):
+        """Waits for exactly one message box of the program with this text and closes it."""
+        dialogs = self.driver.wait_dialog(timeout=timeout)
+        self.assertEqual(len(dialogs), 1, f"expected one message box, found {dialogs}")
+        box = dialogs[0]
+        self.assertEqual(box.text, text, f"message box {box}")
+        if caption is not None:
+            self.assertEqual(box.caption, caption, f"message box {box}")
+        if dismiss:
+            self.dismiss(box)
+        return box
+
+    def dismiss(self, box, timeout=30):
+        button = next(iter(box.buttons), 1)
+        self.driver.press(box.hwnd, button)
+        wait_until(lambda: not any(d.hwnd == box.hwnd for d in self.driver.dialogs()), timeout,
+                   what="the message box to close")
+
+
+# --- running the suites ------------------------------------------------------------------
+
+
+class _JsonResult(unittest.TextTestResult):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.records = []
+        self._started = {}
+
+    def startTest(self, test):
+        self._started[test.id()] = time.monotonic()
+        super().startTest(test)
+
+    def _record(self, test, outcome, detail=""):
+        seconds = time.monotonic() - self._started.get(test.id(), time.monotonic())
+        self.records.append({"name": test.id(), "outcome": outcome, "seconds": round(seconds, 1),
+                             "detail": detail})
+
+    def addSuccess(self, test):
+        super().addSuccess(test)
+        self._record(test, "passed")
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self._record(test, "failed", self._exc_info_to_string(err, test))
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        name = test.id() if hasattr(test, "id") else str(test)
+        self.records.append({"name": name, "outcome": "failed", "seconds": 0,
+                             "detail": self._exc_info_to_string(err, test)})
+
+    def addSkip(self, test, reason):
+        super().addSkip(test, reason)
+        self._record(test, "skipped", reason)
+
+    def addExpectedFailure(self, test, err):
+        super().addExpectedFailure(test, err)
+        self._record(test, "passed")
+
+    def addUnexpectedSuccess(self, test):
+        super().addUnexpectedSuccess(test)
+        self._record(test, "failed", "unexpected success")
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Runs the end-to-end suites (tests/e2e/test_*.py).")
+    parser.add_argument("-k", dest="patterns", action="append", default=[],
+                        help="only tests whose name contains this text (unittest -k)")
+    parser.add_argument("--json", help="write the results to this file")
+    args = parser.parse_args(argv)
+
+    shutil.rmtree(ARTIFACTS_DIR, ignore_errors=True)
+    loader = unittest.TestLoader()
+    loader.testNamePatterns = [p if "*" in p else f"*{p}*" for p in args.patterns] or None
+    suite = loader.discover(str(Path(__file__).resolve().parent), pattern="test_*.py",
+                            top_level_dir=str(Path(__file__).resolve().parent))
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=_JsonResult, stream=sys.stderr)
+    try:
+        result = runner.run(suite)
+    finally:
+        if _display:
+            _display.stop()
+    if args.json:
+        Path(args.json).write_text(json.dumps({"tests": result.records}, indent=1))
+    return 0 if result.wasSuccessful() and result.testsRun else 1
+
+
+if __name__ == "__main__":
+    # Run as the module the suites import, so they share its state (the display).
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import harness
+
+    sys.exit(harness.main())

@@ -1,0 +1,63 @@
+"""Closing the toolbar hides it to the tray; the first such close explains it in a balloon."""
+
+import time
+import unittest
+
+from harness import MSG_SHOW_TOOLBAR, E2ETestCase, scaled, wait_until
+
+TTS_BALLOON = 0x40
+WM_CLOSE = 0x10
+# Wine's tray shows a balloon 2 s after it is asked for and keeps it 10 to 30 s.
+BALLOON_APPEARS_WITHIN = 20
+NO_BALLOON_WAIT = 8
+
+
+class CloseToTrayTest(E2ETestCase):
+    def balloons(self):
+        return [w for w in self.driver.windows_of_class("tooltips_class32") if w["style"] & TTS_BALLOON]
+
+    def assert_no_balloon(self):
+        # Absence can only be shown by looking for a while: longer than the tray's own
+        # delay, which the positive case measures.
+        deadline = time.monotonic() + scaled(NO_BALLOON_WAIT)
+        while time.monotonic() < deadline:
+            self.assertEqual(self.balloons(), [], "a tray balloon appeared")
+            time.sleep(0.5)
+
+    def close_to_tray(self, app):
+        self.driver.close()
+        self.driver.wait_window(state="--hidden")
+        self.assertTrue(app.running, "closing the toolbar ended the program")
+
+    def test_first_close_shows_balloon_once(self):
+        self.prefix.preset_ini("Config.ini", "Other", "TIFirst", "1")
+        app = self.start_app()
+        self.assertEqual(self.balloons(), [])
+
+        self.close_to_tray(app)
+        balloon = wait_until(self.balloons, BALLOON_APPEARS_WITHIN, interval=0.3, what="the tray balloon")[0]
+        self.assertEqual(self.prefix.ini("Config.ini", "Other", "TIFirst"), "0")
+
+        # Put the balloon away, bring the toolbar back and close it again: no balloon now.
+        self.driver.post(WM_CLOSE, cls=balloon["hwnd"])
+        wait_until(lambda: not self.balloons(), 40, interval=0.5, what="the balloon to go")
+        self.driver.post(MSG_SHOW_TOOLBAR)
+        self.driver.wait_window(state="--visible")
+        self.close_to_tray(app)
+        self.assert_no_balloon()
+        self.assertEqual(self.prefix.ini("Config.ini", "Other", "TIFirst"), "0")
+
+    def test_no_balloon_without_tifirst(self):
+        for value in ("0", None):  # None: the key is missing, which reads as 0
+            with self.subTest(TIFirst=value):
+                self.prefix.kill_all()
+                self.prefix.reset_user_data()
+                self.prefix.preset_ini("Config.ini", "Other", "TIFirst", value)
+                app = self.start_app()
+                self.close_to_tray(app)
+                self.assert_no_balloon()
+                self.assertTrue(app.running)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,668 @@
+// Test driver run under Wine beside the program: injects input, posts messages,
+// reports window state and finds and dismisses the program's message boxes.
+// Output is "key=value" lines (UTF-8; backslashes and line breaks in values
+// escaped as in C); exit status 0 on success, 1 when the looked-for thing is
+// not there (or a wait timed out), 2 on a usage error.
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kUsage[] =
+    L"usage: driver COMMAND ...\n"
+    L"  key [--down|--up] KEY[+KEY...]   SendInput; KEY: F1..F24, ctrl, alt, shift, win, esc,\n"
+    L"                                   enter, tab, space, a letter or digit, or vk<number>\n"
+    L"  post CLASS|HWND MSG WPARAM LPARAM  PostMessage to the window (first of CLASS)\n"
+    L"  hook-key VK [--up] [CLASS]       post 1124 as the hook library reports a key\n"
+    L"  window CLASS                     state of the top-level window of CLASS\n"
+    L"  wait-window CLASS [--visible|--hidden|--gone] TIMEOUT_MS\n"
+    L"  find-class CLASS [--visible]     list top-level windows of CLASS (any process)\n"
+    L"  dialogs EXE                      message boxes (#32770) of processes named EXE\n"
+    L"  wait-dialog EXE TIMEOUT_MS       wait for one, then list them\n"
+    L"  press EXE|HWND BUTTON            click a dialog button by id or caption\n"
+    L"  close CLASS                      WM_SYSCOMMAND SC_CLOSE, as the title-bar button\n"
+    L"  toolbar CLASS                    buttons of the window's toolbar: index|id|hidden|rect|text\n"
+    L"  move CLASS X Y                   move the window (screen coordinates)\n"
+    L"  focus CLASS                      bring the window to the foreground\n"
+    L"  launch-time EXE CLASS [--quit-msg N] [--timeout MS]\n"
+    L"                                   start EXE, print ms until a visible window of CLASS\n"
+    L"                                   exists, then post N (default WM_CLOSE) and wait\n"
+    L"  pids EXE                         Windows process ids of processes named EXE\n";
+
+constexpr UINT kMsgHookKey = WM_USER + 100;
+constexpr wchar_t kMainClass[] = L"Harrowmede Screen Capture";
+
+void Print(const std::wstring& text) {
+    std::wstring line = text + L"\n";
+    int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
+                                   nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+int Fail(const std::wstring& message) {
+    Print(L"error=" + message);
+    return 1;
+}
+
+int Usage() {
+    DWORD written = 0;
+    std::string text;
+    for (const wchar_t* p = kUsage; *p; ++p) text.push_back(static_cast<char>(*p));
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return 2;
+}
+
+std::wstring Hex(unsigned long long value) {
+    wchar_t buffer[32];
+    swprintf(buffer, 32, L"0x%llx", value);
+    return buffer;
+}
+
+// Decimal or 0x-hex; negative decimals wrap as the platform does.
+bool ParseNumber(const std::wstring& text, unsigned long long& value) {
+    if (text.empty()) return false;
+    wchar_t* end = nullptr;
+    if (text[0] == L'-')
+        value = static_cast<unsigned long long>(wcstoll(text.c_str(), &end, 0));
+    else
+        value = wcstoull(text.c_str(), &end, 0);
+    return end && *end == L'\0';
+}
+
+std::wstring Lower(std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t buffer[1024] = L"";
+    GetWindowTextW(hwnd, buffer, 1024);
+    return buffer;
+}
+
+// One line per value: backslashes and line breaks are escaped as in C.
+std::wstring Escaped(const std::wstring& text) {
+    std::wstring result;
+    for (wchar_t c : text) {
+        if (c == L'\\')
+            result += L"\\\\";
+        else if (c == L'\n')
+            result += L"\\n";
+        else if (c == L'\r')
+            result += L"\\r";
+        else
+            result.push_back(c);
+    }
+    return result;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t buffer[256] = L"";
+    GetClassNameW(hwnd, buffer, 256);
+    return buffer;
+}
+
+std::wstring RectText(const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) + L"," +
+           std::to_wstring(r.bottom);
+}
+
+DWORD ProcessOf(HWND hwnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::vector<HWND> WindowsOfClass(const std::wstring& className, bool visibleOnly) {
+    std::vector<HWND> found;
+    for (HWND hwnd : TopLevelWindows())
+        if (ClassOf(hwnd) == className && (!visibleOnly || IsWindowVisible(hwnd))) found.push_back(hwnd);
+    return found;
+}
+
+std::set<DWORD> ProcessesNamed(const std::wstring& exeName) {
+    std::set<DWORD> pids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return pids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (Lower(entry.szExeFile) == Lower(exeName)) pids.insert(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return pids;
+}
+
+// Message boxes and other dialogs of the given processes, visible ones only.
+std::vector<HWND> DialogsOf(const std::wstring& exeName) {
+    std::set<DWORD> pids = ProcessesNamed(exeName);
+    std::vector<HWND> found;
+    for (HWND hwnd : WindowsOfClass(L"#32770", true))
+        if (pids.count(ProcessOf(hwnd))) found.push_back(hwnd);
+    return found;
+}
+
+void PrintDialog(HWND dialog) {
+    Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(dialog)));
+    Print(L"caption=" + Escaped(WindowText(dialog)));
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        std::wstring cls = Lower(ClassOf(child));
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (cls == L"static" && (style & SS_TYPEMASK) != SS_ICON) {
+            Print(L"text=" + Escaped(WindowText(child)));
+        } else if (cls == L"button") {
+            Print(L"button=" + std::to_wstring(GetDlgCtrlID(child)) + L":" + Escaped(WindowText(child)));
+        }
+    }
+    Print(L"");
+}
+
+// --- key ---
+
+struct KeyName {
+    const wchar_t* name;
+    WORD vk;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {L"ctrl", VK_CONTROL}, {L"control", VK_CONTROL}, {L"alt", VK_MENU},      {L"shift", VK_SHIFT},
+    {L"win", VK_LWIN},     {L"esc", VK_ESCAPE},      {L"escape", VK_ESCAPE}, {L"enter", VK_RETURN},
+    {L"return", VK_RETURN}, {L"tab", VK_TAB},        {L"space", VK_SPACE},   {L"left", VK_LEFT},
+    {L"right", VK_RIGHT},  {L"up", VK_UP},           {L"down", VK_DOWN},     {L"delete", VK_DELETE},
+    {L"home", VK_HOME},    {L"end", VK_END},         {L"pageup", VK_PRIOR},  {L"pagedown", VK_NEXT},
+};
+
+bool ParseKey(const std::wstring& token, WORD& vk) {
+    std::wstring name = Lower(token);
+    for (const auto& k : kKeyNames)
+        if (name == k.name) {
+            vk = k.vk;
+            return true;
+        }
+    if (name.size() >= 2 && name[0] == L'f' && iswdigit(name[1])) {
+        int n = _wtoi(name.c_str() + 1);
+        if (n < 1 || n > 24) return false;
+        vk = static_cast<WORD>(VK_F1 + n - 1);
+        return true;
+    }
+    if (name.size() > 2 && name.compare(0, 2, L"vk") == 0) {
+        unsigned long long value = 0;
+        if (!ParseNumber(name.substr(2), value) || value == 0 || value > 255) return false;
+        vk = static_cast<WORD>(value);
+        return true;
+    }
+    if (name.size() == 1 && (iswalpha(name[0]) || iswdigit(name[0]))) {
+        vk = static_cast<WORD>(towupper(name[0]));
+        return true;
+    }
+    return false;
+}
+
+INPUT KeyInput(WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+int Key(const std::vector<std::wstring>& args) {
+    bool down = true, up = true;
+    std::wstring combo;
+    for (const auto& arg : args) {
+        if (arg == L"--down")
+            up = false;
+        else if (arg == L"--up")
+            down = false;
+        else
+            combo = arg;
+    }
+    if (combo.empty() || (!down && !up)) return Usage();
+    std::vector<WORD> keys;
+    for (size_t start = 0; start <= combo.size();) {
+        size_t plus = combo.find(L'+', start);
+        if (plus == std::wstring::npos) plus = combo.size();
+        WORD vk = 0;
+        if (!ParseKey(combo.substr(start, plus - start), vk)) return Fail(L"unknown key " + combo);
+        keys.push_back(vk);
+        start = plus + 1;
+    }
+    // Held keys go down in order and come up in reverse, as a person types a chord.
+    std::vector<INPUT> inputs;
+    if (down)
+        for (WORD vk : keys) inputs.push_back(KeyInput(vk, false));
+    if (up)
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) return Fail(L"SendInput sent " + std::to_wstring(sent));
+    Print(L"sent=" + std::to_wstring(sent));
+    return 0;
+}
+
+// --- windows ---
+
+HWND FirstWindowOfClass(const std::wstring& className) {
+    return FindWindowW(className.c_str(), nullptr);
+}
+
+// A window named by its handle (0x...) or as the first top-level window of a class.
+HWND WindowByClassOrHandle(const std::wstring& target) {
+    unsigned long long handle = 0;
+    if (target.compare(0, 2, L"0x") == 0 && ParseNumber(target, handle)) {
+        HWND hwnd = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle));
+        return IsWindow(hwnd) ? hwnd : nullptr;
+    }
+    return FirstWindowOfClass(target);
+}
+
+int Post(const std::vector<std::wstring>& args) {
+    if (args.size() != 4) return Usage();
+    unsigned long long msg = 0, wparam = 0, lparam = 0;
+    if (!ParseNumber(args[1], msg) || !ParseNumber(args[2], wparam) || !ParseNumber(args[3], lparam))
+        return Usage();
+    HWND hwnd = WindowByClassOrHandle(args[0]);
+    if (!hwnd) return Fail(L"no window " + args[0]);
+    if (!PostMessageW(hwnd, static_cast<UINT>(msg), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam)))
+        return Fail(L"PostMessage failed " + std::to_wstring(GetLastError()));
+    Print(L"posted=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)));
+    return 0;
+}
+
+// Key data as a keyboard message carries it: repeat count 1, scan code in
+// bits 16..23, previous-state and transition bits set on a release.
+int HookKey(const std::vector<std::wstring>& args) {
+    unsigned long long vk = 0;
+    bool release = false;
+    std::wstring className = kMainClass;
+    std::vector<std::wstring> rest;
+    for (const auto& arg : args) {
+        if (arg == L"--up")
+            release = true;
+        else
+            rest.push_back(arg);
+    }
+    if (rest.empty() || rest.size() > 2 || !ParseNumber(rest[0], vk) || vk > 255) return Usage();
+    if (rest.size() == 2) className = rest[1];
+    HWND hwnd = FirstWindowOfClass(className);
+    if (!hwnd) return Fail(L"no window of class " + className);
+    DWORD scan = MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC) & 0xFF;
+    DWORD data = 1 | (scan << 16);
+    if (release) data |= 0xC0000000u;
+    if (!PostMessageW(hwnd, kMsgHookKey, static_cast<WPARAM>(vk), static_cast<LPARAM>(static_cast<LONG>(data))))
+        return Fail(L"PostMessage failed");
+    Print(L"lparam=" + Hex(data));
+    return 0;
+}
+
+void PrintWindow(HWND hwnd) {
+    RECT rect{}, client{};
+    GetWindowRect(hwnd, &rect);
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)));
+    Print(L"pid=" + std::to_wstring(ProcessOf(hwnd)));
+    Print(L"visible=" + std::to_wstring(IsWindowVisible(hwnd) ? 1 : 0));
+    Print(L"style=" + Hex(static_cast<unsigned long long>(style) & 0xFFFFFFFFu));
+    Print(L"exstyle=" + Hex(static_cast<unsigned long long>(exStyle) & 0xFFFFFFFFu));
+    Print(L"topmost=" + std::to_wstring((exStyle & WS_EX_TOPMOST) ? 1 : 0));
+    Print(L"toolwindow=" + std::to_wstring((exStyle & WS_EX_TOOLWINDOW) ? 1 : 0));
+    Print(L"owner=" + Hex(reinterpret_cast<ULONG_PTR>(GetWindow(hwnd, GW_OWNER))));
+    Print(L"rect=" + RectText(rect));
+    Print(L"client=" + RectText(client));
+    Print(L"dpi=" + std::to_wstring(GetDpiForWindow(hwnd)));
+    Print(L"foreground=" + std::to_wstring(GetForegroundWindow() == hwnd ? 1 : 0));
+    Print(L"title=" + Escaped(WindowText(hwnd)));
+}
+
+int Window(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    HWND hwnd = FirstWindowOfClass(args[0]);
+    if (!hwnd) return Fail(L"no window of class " + args[0]);
+    PrintWindow(hwnd);
+    return 0;
+}
+
+int WaitWindow(const std::vector<std::wstring>& args) {
+    enum { kExists, kVisible, kHidden, kGone } want = kExists;
+    std::vector<std::wstring> rest;
+    for (const auto& arg : args) {
+        if (arg == L"--visible")
+            want = kVisible;
+        else if (arg == L"--hidden")
+            want = kHidden;
+        else if (arg == L"--gone")
+            want = kGone;
+        else
+            rest.push_back(arg);
+    }
+    unsigned long long timeout = 0;
+    if (rest.size() != 2 || !ParseNumber(rest[1], timeout)) return Usage();
+    ULONGLONG deadline = GetTickCount64() + timeout;
+    for (;;) {
+        HWND hwnd = FirstWindowOfClass(rest[0]);
+        bool met = false;
+        switch (want) {
+            case kExists: met = hwnd != nullptr; break;
+            case kVisible: met = hwnd && IsWindowVisible(hwnd); break;
+            case kHidden: met = hwnd && !IsWindowVisible(hwnd); break;
+            case kGone: met = hwnd == nullptr; break;
+        }
+        if (met) {
+            if (hwnd) PrintWindow(hwnd);
+            return 0;
+        }
+        if (GetTickCount64() >= deadline) return Fail(L"timed out");
+        Sleep(20);
+    }
+}
+
+int FindClass(const std::vector<std::wstring>& args) {
+    bool visibleOnly = false;
+    std::vector<std::wstring> rest;
+    for (const auto& arg : args) {
+        if (arg == L"--visible")
+            visibleOnly = true;
+        else
+            rest.push_back(arg);
+    }
+    if (rest.size() != 1) return Usage();
+    std::vector<HWND> found = WindowsOfClass(rest[0], visibleOnly);
+    Print(L"count=" + std::to_wstring(found.size()));
+    for (HWND hwnd : found) {
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        Print(L"window=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)) + L" pid=" + std::to_wstring(ProcessOf(hwnd)) +
+              L" visible=" + std::to_wstring(IsWindowVisible(hwnd) ? 1 : 0) + L" style=" +
+              Hex(static_cast<unsigned long long>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & 0xFFFFFFFFu) + L" rect=" + RectText(rect) +
+              L" title=" + Escaped(WindowText(hwnd)));
+    }
+    return found.empty() ? 1 : 0;
+}
+
+int Dialogs(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    std::vector<HWND> found = DialogsOf(args[0]);
+    Print(L"count=" + std::to_wstring(found.size()));
+    Print(L"");
+    for (HWND dialog : found) PrintDialog(dialog);
+    return found.empty() ? 1 : 0;
+}
+
+int WaitDialog(const std::vector<std::wstring>& args) {
+    unsigned long long timeout = 0;
+    if (args.size() != 2 || !ParseNumber(args[1], timeout)) return Usage();
+    ULONGLONG deadline = GetTickCount64() + timeout;
+    for (;;) {
+        if (!DialogsOf(args[0]).empty()) {
+            // A box is shown before its text is laid out; give its children a moment.
+            Sleep(100);
+            return Dialogs({args[0]});
+        }
+        if (GetTickCount64() >= deadline) return Fail(L"timed out");
+        Sleep(20);
+    }
+}
+
+std::wstring WithoutAmpersands(const std::wstring& text) {
+    std::wstring result;
+    for (wchar_t c : text)
+        if (c != L'&') result.push_back(c);
+    return Lower(result);
+}
+
+int Press(const std::vector<std::wstring>& args) {
+    if (args.size() != 2) return Usage();
+    std::vector<HWND> dialogs;
+    unsigned long long handle = 0;
+    if (args[0].compare(0, 2, L"0x") == 0 && ParseNumber(args[0], handle))
+        dialogs.push_back(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle)));
+    else
+        dialogs = DialogsOf(args[0]);
+    if (dialogs.empty()) return Fail(L"no dialog");
+    unsigned long long id = 0;
+    bool byId = ParseNumber(args[1], id);
+    for (HWND dialog : dialogs) {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (Lower(ClassOf(child)) != L"button") continue;
+            int childId = GetDlgCtrlID(child);
+            bool match = byId ? childId == static_cast<int>(id)
+                              : WithoutAmpersands(WindowText(child)) == WithoutAmpersands(args[1]);
+            if (!match) continue;
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(childId, BN_CLICKED), reinterpret_cast<LPARAM>(child));
+            Print(L"pressed=" + std::to_wstring(childId));
+            return 0;
+        }
+    }
+    return Fail(L"no button " + args[1]);
+}
+
+int Close(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    HWND hwnd = FirstWindowOfClass(args[0]);
+    if (!hwnd) return Fail(L"no window of class " + args[0]);
+    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Print(L"closed=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)));
+    return 0;
+}
+
+int Move(const std::vector<std::wstring>& args) {
+    unsigned long long x = 0, y = 0;
+    if (args.size() != 3 || !ParseNumber(args[1], x) || !ParseNumber(args[2], y)) return Usage();
+    HWND hwnd = FirstWindowOfClass(args[0]);
+    if (!hwnd) return Fail(L"no window of class " + args[0]);
+    if (!SetWindowPos(hwnd, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return Fail(L"SetWindowPos failed " + std::to_wstring(GetLastError()));
+    PrintWindow(hwnd);
+    return 0;
+}
+
+HWND FindChildOfClass(HWND parent, const std::wstring& className) {
+    struct Search {
+        std::wstring className;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (ClassOf(hwnd) != s->className || !IsWindowVisible(hwnd)) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Toolbar messages take pointers, so their buffers must live in the program's
+// address space.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HANDLE process, size_t size)
+        : process_(process), data_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {}
+    ~RemoteBuffer() {
+        if (data_) VirtualFreeEx(process_, data_, 0, MEM_RELEASE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(data_); }
+    explicit operator bool() const { return data_ != nullptr; }
+    template <typename T>
+    bool Read(T& value, size_t size = sizeof(T)) const {
+        SIZE_T read = 0;
+        return ReadProcessMemory(process_, data_, &value, size, &read) && read == size;
+    }
+
+private:
+    HANDLE process_;
+    void* data_;
+};
+
+int Toolbar(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    HWND owner = FirstWindowOfClass(args[0]);
+    if (!owner) return Fail(L"no window of class " + args[0]);
+    HWND toolbar = FindChildOfClass(owner, TOOLBARCLASSNAMEW);
+    if (!toolbar) return Fail(L"no visible toolbar in " + args[0]);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(owner));
+    if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
+    constexpr size_t kTextChars = 256;
+    {
+        RemoteBuffer buffer(process, sizeof(TBBUTTON) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
+        if (!buffer) {
+            CloseHandle(process);
+            return Fail(L"VirtualAllocEx failed");
+        }
+        auto count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+        Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(toolbar)));
+        Print(L"count=" + std::to_wstring(count));
+        for (int i = 0; i < count; ++i) {
+            TBBUTTON button{};
+            RECT rect{};
+            wchar_t text[kTextChars] = L"";
+            SendMessageW(toolbar, TB_GETBUTTON, i, buffer.Address());
+            buffer.Read(button);
+            SendMessageW(toolbar, TB_GETITEMRECT, i, buffer.Address());
+            buffer.Read(rect);
+            LRESULT length = SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, 0);
+            if (length > 0 && length < static_cast<LRESULT>(kTextChars)) {
+                SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, buffer.Address());
+                buffer.Read(text, (static_cast<size_t>(length) + 1) * sizeof(wchar_t));
+            }
+            MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+            bool hidden = (button.fsState & TBSTATE_HIDDEN) != 0;
+            Print(L"button=" + std::to_wstring(i) + L"|" + std::to_wstring(button.idCommand) + L"|" +
+                  std::to_wstring(hidden ? 1 : 0) + L"|" + RectText(rect) + L"|" + Escaped(text));
+        }
+    }
+    CloseHandle(process);
+    return 0;
+}
+
+int Focus(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    HWND hwnd = FirstWindowOfClass(args[0]);
+    if (!hwnd) return Fail(L"no window of class " + args[0]);
+    SetForegroundWindow(hwnd);
+    Print(L"foreground=" + std::to_wstring(GetForegroundWindow() == hwnd ? 1 : 0));
+    return 0;
+}
+
+int Pids(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    std::set<DWORD> pids = ProcessesNamed(args[0]);
+    for (DWORD pid : pids) Print(L"pid=" + std::to_wstring(pid));
+    return pids.empty() ? 1 : 0;
+}
+
+HWND VisibleWindowOf(DWORD pid, const std::wstring& className) {
+    for (HWND hwnd : WindowsOfClass(className, true))
+        if (ProcessOf(hwnd) == pid) return hwnd;
+    return nullptr;
+}
+
+// Time from CreateProcess to the first visible top-level window of the class,
+// for the start-up benchmark.
+int LaunchTime(const std::vector<std::wstring>& args) {
+    unsigned long long quitMsg = WM_CLOSE, timeout = 30000;
+    std::vector<std::wstring> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == L"--quit-msg" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], quitMsg)) return Usage();
+        } else if (args[i] == L"--timeout" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], timeout)) return Usage();
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (rest.size() != 2) return Usage();
+    std::wstring commandLine = L"\"" + rest[0] + L"\"";
+    std::wstring folder = rest[0];
+    size_t slash = folder.find_last_of(L"\\/");
+    folder = slash == std::wstring::npos ? L"." : folder.substr(0, slash);
+
+    LARGE_INTEGER frequency{}, start{}, now{};
+    QueryPerformanceFrequency(&frequency);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        folder.c_str(), &startup, &process))
+        return Fail(L"CreateProcess failed " + std::to_wstring(GetLastError()));
+    CloseHandle(process.hThread);
+    HWND hwnd = nullptr;
+    for (;;) {
+        hwnd = VisibleWindowOf(process.dwProcessId, rest[1]);
+        QueryPerformanceCounter(&now);
+        double ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+                    static_cast<double>(frequency.QuadPart);
+        if (hwnd) {
+            wchar_t buffer[64];
+            swprintf(buffer, 64, L"ms=%.1f", ms);
+            Print(buffer);
+            break;
+        }
+        if (ms > static_cast<double>(timeout) || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            return Fail(L"no visible window of class " + rest[1]);
+        }
+        Sleep(1);
+    }
+    PostMessageW(hwnd, static_cast<UINT>(quitMsg), 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        Print(L"terminated=1");
+    }
+    CloseHandle(process.hProcess);
+    return 0;
+}
+
+struct Command {
+    const wchar_t* name;
+    int (*run)(const std::vector<std::wstring>&);
+};
+
+constexpr Command kCommands[] = {
+    {L"key", Key},           {L"post", Post},         {L"hook-key", HookKey},       {L"window", Window},
+    {L"wait-window", WaitWindow}, {L"find-class", FindClass}, {L"dialogs", Dialogs},
+    {L"wait-dialog", WaitDialog}, {L"press", Press},     {L"close", Close},         {L"move", Move},
+    {L"toolbar", Toolbar},
+    {L"focus", Focus},
+    {L"launch-time", LaunchTime}, {L"pids", Pids},
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) return Usage();
+    std::vector<std::wstring> args(argv + 2, argv + argc);
+    for (const auto& command : kCommands)
+        if (command.name == std::wstring(argv[1])) return command.run(args);
+    return Usage();
+}

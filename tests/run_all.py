@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Runs the test levels and ends with one line "N passed, N failed".
+
+Levels, in this order:
+  unit  native GoogleTest over the logic (BUILD_DIR/native/unit_tests)
+  win   the mingw GoogleTest exe (BUILD_DIR/win/win_tests.exe) under Wine, in a copy
+        of the base Wine prefix, on a private Xvfb display
+  e2e   the end-to-end suites tests/e2e/test_*.py against DIST_DIR/ScreenCapture.exe
+
+Usage: tests/run_all.py [LEVEL ...] [-k PATTERN]
+  LEVEL       run only these levels (default: all)
+  -k PATTERN  select tests whose name contains PATTERN: passed to the e2e suites as
+              unittest -k, and to the GoogleTest levels as --gtest_filter=*PATTERN*
+              (may be repeated)
+
+BUILD_DIR and DIST_DIR move the build and program folders as for scripts/build.sh
+(defaults build/ and dist/ in the repository). Results, logs and e2e artifacts
+(screenshots, program output) go to BUILD_DIR/test-results and BUILD_DIR/e2e.
+Each level has a time-out; a level that times out is killed and counts as a failure.
+"""
+
+import argparse
+import json
+import os
+import selectors
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[1]
+BUILD_DIR = Path(os.environ.get("BUILD_DIR") or REPO / "build").resolve()
+DIST_DIR = Path(os.environ.get("DIST_DIR") or REPO / "dist").resolve()
+RESULTS = BUILD_DIR / "test-results"
+LEVELS = ("unit", "win", "e2e")
+TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
+# Generous: the machines are shared and slow at times, but a hung Wine must not
+# hold CI for ever.
+TIMEOUTS = {"unit": 600, "win": 900, "e2e": 2400}
+
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+
+
+class LevelResult:
+    def __init__(self, name):
+        self.name = name
+        self.passed = 0
+        self.failed = 0
+        self.failures = []  # names of failed tests
+        self.notes = []  # where to look
+        self.seconds = 0.0
+
+    def fail(self, name):
+        self.failed += 1
+        self.failures.append(name)
+
+
+def run_logged(command, log_path, timeout, env=None, cwd=None):
+    """Runs a command with its output in log_path; kills its whole process group
+    on time-out. Returns the exit status, or None after a time-out."""
+    with open(log_path, "wb") as log:
+        process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                   env=env, cwd=cwd, start_new_session=True)
+        try:
+            return process.wait(timeout=timeout * TIMEOUT_SCALE)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return None
+
+
+def gtest_filter(patterns):
+    return ["--gtest_filter=" + ":".join(f"*{p}*" for p in patterns)] if patterns else []
+
+
+def read_gtest_json(result, json_path, status, log_path):
+    """Counts from GoogleTest's JSON report; no report, or a failing exit status
+    with no failed test in the report, is a failure of the level itself."""
+    if status is None:
+        result.fail(f"{result.name}: timed out after {TIMEOUTS[result.name] * TIMEOUT_SCALE:.0f} s")
+    if not json_path.exists():
+        if status is not None:
+            result.fail(f"{result.name}: no test report (exit status {status}; crashed?)")
+        result.notes.append(f"log: {log_path}")
+        return
+    try:
+        report = json.loads(json_path.read_text(errors="replace"))
+    except ValueError:
+        result.fail(f"{result.name}: unreadable test report {json_path}")
+        result.notes.append(f"log: {log_path}")
+        return
+    for suite in report.get("testsuites", []):
+        for test in suite.get("testsuite", []):
+            if test.get("status") == "NOTRUN" or test.get("result") in ("SKIPPED", "SUPPRESSED"):
+                continue
+            name = f"{suite.get('name')}.{test.get('name')}"
+            if test.get("failures"):
+                result.fail(name)
+            else:
+                result.passed += 1
+    # Wine's exit status is not always the program's: trust the report, but a
+    # crash after it was written (sanitizer leak report, say) still counts.
+    if status not in (None, 0) and not result.failed and result.name == "unit":
+        result.fail(f"{result.name}: exit status {status} with all tests passed (see log)")
+    if result.failed:
+        result.notes.append(f"log: {log_path}")
+
+
+def run_unit(patterns):
+    result = LevelResult("unit")
+    exe = BUILD_DIR / "native" / "unit_tests"
+    json_path = RESULTS / "unit.json"
+    log_path = RESULTS / "unit.log"
+    json_path.unlink(missing_ok=True)
+    if not exe.exists():
+        result.fail(f"unit: {exe} is missing (build first)")
+        return result
+    status = run_logged([str(exe), f"--gtest_output=json:{json_path}", *gtest_filter(patterns)],
+                        log_path, TIMEOUTS["unit"])
+    read_gtest_json(result, json_path, status, log_path)
+    return result
+
+
+def run_win(patterns):
+    import harness
+
+    result = LevelResult("win")
+    exe = BUILD_DIR / "win" / "win_tests.exe"
+    json_path = RESULTS / "win.json"
+    log_path = RESULTS / "win.log"
+    json_path.unlink(missing_ok=True)
+    if not exe.exists():
+        result.fail(f"win: {exe} is missing (build first)")
+        return result
+    display = harness.Display().start()
+    prefix = None
+    try:
+        prefix = harness.copy_prefix(display, harness.WORK_DIR / "prefixes" / f"win-tests-{os.getpid()}")
+        env = harness.wine_env(prefix, display)
+        # The report is written in the results folder, the working folder of the run.
+        status = run_logged(["wine", str(exe), "--gtest_output=json:win.json", *gtest_filter(patterns)],
+                            log_path, TIMEOUTS["win"], env=env, cwd=RESULTS)
+        read_gtest_json(result, json_path, status, log_path)
+    finally:
+        if prefix:
+            harness.wineserver_kill(prefix)
+            shutil.rmtree(prefix, ignore_errors=True)
+        display.stop()
+    return result
+
+
+def run_e2e(patterns):
+    result = LevelResult("e2e")
+    json_path = RESULTS / "e2e.json"
+    log_path = RESULTS / "e2e.log"
+    json_path.unlink(missing_ok=True)
+    command = [sys.executable, str(REPO / "tests" / "e2e" / "harness.py"), "--json", str(json_path)]
+    for pattern in patterns:
+        command += ["-k", pattern]
+    env = dict(os.environ, BUILD_DIR=str(BUILD_DIR), DIST_DIR=str(DIST_DIR))
+    # The suites' own output is the most useful live view of a long level, so it
+    # goes to the console as well as to the log.
+    started = time.monotonic()
+    with open(log_path, "wb") as log:
+        process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL, env=env, start_new_session=True)
+        deadline = started + TIMEOUTS["e2e"] * TIMEOUT_SCALE
+        status = _tee(process, log, deadline)
+    if status is None:
+        _kill_e2e_leftovers()
+        result.fail(f"e2e: timed out after {TIMEOUTS['e2e'] * TIMEOUT_SCALE:.0f} s")
+    if json_path.exists():
+        for test in json.loads(json_path.read_text()).get("tests", []):
+            if test["outcome"] == "passed":
+                result.passed += 1
+            elif test["outcome"] == "failed":
+                result.fail(test["name"])
+    elif status is not None:
+        result.fail(f"e2e: no test report (exit status {status})")
+    if result.failed:
+        result.notes.append(f"log: {log_path}")
+        artifacts = BUILD_DIR / "e2e" / "artifacts"
+        if artifacts.exists():
+            result.notes.append(f"screenshots and program output: {artifacts}/<test>/")
+    return result
+
+
+def _tee(process, log, deadline):
+    selector = selectors.DefaultSelector()
+    selector.register(process.stdout, selectors.EVENT_READ)
+    while True:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return None
+        if selector.select(timeout=min(remaining, 5)):
+            chunk = os.read(process.stdout.fileno(), 65536)
+            if not chunk:
+                return process.wait()
+            log.write(chunk)
+            log.flush()
+            sys.stdout.buffer.write(chunk)
+            sys.stdout.flush()
+
+
+def _kill_e2e_leftovers():
+    import harness
+
+    for prefix in (BUILD_DIR / "e2e" / "prefixes").glob("*"):
+        harness.wineserver_kill(prefix)
+
+
+RUNNERS = {"unit": run_unit, "win": run_win, "e2e": run_e2e}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog=__doc__.split("\n\n", 1)[1])
+    parser.add_argument("levels", nargs="*", metavar="LEVEL", help="unit, win, e2e (default: all)")
+    parser.add_argument("-k", dest="patterns", action="append", default=[], metavar="PATTERN",
+                        help="select tests whose name contains PATTERN")
+    args = parser.parse_args()
+    unknown = [level for level in args.levels if level not in LEVELS]
+    if unknown:
+        parser.error(f"unknown level {', '.join(unknown)}; levels are {', '.join(LEVELS)}")
+    levels = [level for level in LEVELS if not args.levels or level in args.levels]
+    RESULTS.mkdir(parents=True, exist_ok=True)
+
+    results = []
+    for level in levels:
+        print(f"== {level}", flush=True)
+        started = time.monotonic()
+        try:
+            result = RUNNERS[level](args.patterns)
+        except Exception as e:  # a broken level must not hide the others' results
+            result = LevelResult(level)
+            result.fail(f"{level}: {type(e).__name__}: {e}")
+        result.seconds = time.monotonic() - started
+        results.append(result)
+        print(f"== {level}: {result.passed} passed, {result.failed} failed ({result.seconds:.1f} s)", flush=True)
+        for name in result.failures:
+            print(f"   FAILED {name}")
+        for note in result.notes:
+            print(f"   {note}")
+
+    passed = sum(r.passed for r in results)
+    failed = sum(r.failed for r in results)
+    print(f"{passed} passed, {failed} failed", flush=True)
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

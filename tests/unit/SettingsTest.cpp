@@ -1,0 +1,665 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "settings/HotKeys.h"
+#include "settings/ProfileStore.h"
+#include "settings/Settings.h"
+#include "ui/Errors.h"
+
+namespace hsc {
+namespace {
+
+constexpr wchar_t kUserData[] = L"C:\\users\\me\\AppData\\Local\\Harrowmede\\screen capture\\";
+constexpr wchar_t kProgram[] = L"C:\\Program Files\\Harrowmede\\ScreenCapture.exe";
+
+// Hands out one shared in-memory store per path, so the test can look at what
+// the code wrote after the code has closed its handle.
+class SharedStore : public ProfileStore {
+public:
+    explicit SharedStore(MemoryProfileStore& target) : target_(target) {}
+    std::wstring ReadString(const std::wstring& section, const std::wstring& key,
+                            const std::wstring& fallback) const override {
+        return target_.ReadString(section, key, fallback);
+    }
+    void WriteString(const std::wstring& section, const std::wstring& key,
+                     const std::wstring& value) override {
+        target_.WriteString(section, key, value);
+    }
+
+private:
+    MemoryProfileStore& target_;
+};
+
+class FakeEnvironment : public SettingsEnvironment {
+public:
+    MemoryProfileStore config;
+    MemoryProfileStore hotKeyIni;
+    std::set<std::wstring> folders;
+    std::vector<std::wstring> created;
+    std::vector<std::pair<std::wstring, int>> purges;
+    std::optional<std::wstring> autostart;
+    int autostartDeletes = 0;
+    std::vector<std::array<ButtonPlacement, kHotKeySlots>> arrangements;
+    std::vector<int> buttonSizes;
+    std::map<int, std::wstring> hints;
+    std::vector<HotKeyTable> handed;
+
+    std::wstring UserDataFolder() override { return kUserData; }
+    std::unique_ptr<ProfileStore> OpenProfile(const std::wstring& path) override {
+        if (path == std::wstring(kUserData) + L"config.ini") return std::make_unique<SharedStore>(config);
+        if (path == std::wstring(kUserData) + L"HotKey.ini") return std::make_unique<SharedStore>(hotKeyIni);
+        ADD_FAILURE() << "unexpected profile path";
+        return std::make_unique<MemoryProfileStore>();
+    }
+    bool FolderExists(const std::wstring& path) override { return folders.count(path) != 0; }
+    void CreateFolder(const std::wstring& path) override {
+        created.push_back(path);
+        folders.insert(path);
+    }
+    void PurgeOldCaptures(const std::wstring& folder, int position) override {
+        purges.emplace_back(folder, position);
+    }
+    std::optional<std::wstring> ReadAutostart() override { return autostart; }
+    void WriteAutostart(const std::wstring& programPath) override { autostart = programPath; }
+    void DeleteAutostart() override {
+        ++autostartDeletes;
+        autostart.reset();
+    }
+    std::wstring ProgramPath() override { return kProgram; }
+    std::wstring KeyName(std::uint8_t vk) override {
+        if (vk == 0) return L"";
+        if (vk >= 112 && vk <= 123) return L"F" + std::to_wstring(vk - 111);
+        return std::wstring(1, static_cast<wchar_t>(vk));
+    }
+    void ApplyToolbarArrangement(const std::array<ButtonPlacement, kHotKeySlots>& p) override {
+        arrangements.push_back(p);
+    }
+    void ApplyButtonSize(int size) override { buttonSizes.push_back(size); }
+    void SetHotKeyHint(int slot, const std::wstring& hint) override { hints[slot] = hint; }
+    void HandHotKeysToHook(const HotKeyTable& table) override { handed.push_back(table); }
+};
+
+std::wstring UserTemp() { return std::wstring(kUserData) + L"Temp\\"; }
+
+// ---- reading rule ----
+
+TEST(ParseSettingInt, AcceptsStrictSigned32BitDecimal) {
+    const std::pair<const wchar_t*, std::int32_t> cases[] = {
+        {L"0", 0},          {L"-1", -1},           {L"7", 7},
+        {L"+12", 12},       {L"007", 7},           {L"2147483647", 2147483647},
+        {L"-2147483648", -2147483647 - 1},        {L"-0", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ParseSettingInt(text), expected) << std::string(text, text + std::wcslen(text));
+    }
+}
+
+TEST(ParseSettingInt, RejectsEverythingElse) {
+    const wchar_t* cases[] = {L"2147483648", L"-2147483649", L"99999999999999999999", L" 1", L"1 ",
+                              L"1a", L"", L"abc", L"-", L"+", L"$10", L"0x10", L"1.5", L"--1", L"\x0661"};
+    for (const wchar_t* text : cases) {
+        EXPECT_THROW(ParseSettingInt(text), ConversionError) << std::string(text, text + std::wcslen(text));
+    }
+}
+
+TEST(ParseSettingInt, ErrorMessageNamesTheText) {
+    try {
+        ParseSettingInt(L"12ab");
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(e.Message().find(L"'12ab'"), std::wstring::npos);
+    }
+}
+
+TEST(ReadSettingInt, MissingKeyReadsZero) {
+    MemoryProfileStore store;
+    store.WriteString(L"S", L"Present", L"-42");
+    EXPECT_EQ(ReadSettingInt(store, L"S", L"Present"), -42);
+    EXPECT_EQ(ReadSettingInt(store, L"S", L"Missing"), 0);
+    EXPECT_EQ(ReadSettingInt(store, L"Other", L"Present"), 0);
+}
+
+// ---- hot-key forms ----
+
+TEST(HotKeyForms, CharacterFormOfKeyCodes) {
+    EXPECT_EQ(HotKeyCodeToText('A'), L"A");
+    EXPECT_EQ(HotKeyTextToCode(L"A"), 65);
+    const wchar_t* fKeys = L"vwxyz{";  // F7..F12
+    for (int i = 0; i < 6; ++i) {
+        const auto code = static_cast<std::uint8_t>(118 + i);
+        EXPECT_EQ(HotKeyCodeToText(code), std::wstring(1, fKeys[i]));
+        EXPECT_EQ(HotKeyTextToCode(std::wstring(1, fKeys[i])), code);
+    }
+    EXPECT_EQ(HotKeyCodeToText(0), L"");
+    EXPECT_EQ(HotKeyTextToCode(L""), 0);
+    // Only the first character counts, and only its low byte.
+    EXPECT_EQ(HotKeyTextToCode(L"AB"), 65);
+    EXPECT_EQ(HotKeyTextToCode(std::wstring(1, static_cast<wchar_t>(0x0141))), 0x41);
+}
+
+TEST(HotKeyForms, EveryCodeRoundTrips) {
+    for (int code = 0; code <= 255; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        const std::wstring text = HotKeyCodeToText(byte);
+        EXPECT_EQ(text.size(), code == 0 ? 0u : 1u);
+        EXPECT_EQ(HotKeyTextToCode(text), byte) << code;
+    }
+    EXPECT_EQ(HotKeyCodeToText(200), std::wstring(1, static_cast<wchar_t>(200)));
+}
+
+TEST(HotKeyForms, ModifierPrefixes) {
+    const wchar_t* expected[8] = {L"",
+                                  L"Ctrl + ",
+                                  L"Alt + ",
+                                  L"Ctrl + Alt + ",
+                                  L"Shift + ",
+                                  L"Ctrl + Shift + ",
+                                  L"Alt + Shift + ",
+                                  L"Ctrl + Alt + Shift + "};
+    for (int m = 0; m < 8; ++m) {
+        EXPECT_EQ(ModifierPrefix(static_cast<std::uint8_t>(m)), expected[m]) << m;
+        EXPECT_EQ(HotKeyText(static_cast<std::uint8_t>(m), L"F9"), std::wstring(expected[m]) + L"F9");
+    }
+    EXPECT_EQ(ModifierPrefix(8), L"");
+    EXPECT_EQ(ModifierPrefix(kDeletedModifiers), L"");
+    EXPECT_EQ(HotKeyText(kDeletedModifiers, L""), L"");
+}
+
+TEST(HotKeyForms, DefaultsAndHints) {
+    const std::uint8_t defaults[6] = {123, 122, 121, 120, 119, 118};
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(DefaultHotKey(slot), defaults[slot]);
+    EXPECT_EQ(DefaultHotKey(6), 0);
+    EXPECT_EQ(DefaultHotKey(-1), 0);
+    EXPECT_EQ(HotKeyHint(4, L"F8"), L"Video Capture - F8");
+    EXPECT_EQ(HotKeyHint(0, L"Ctrl + Alt + F12"), L"Full Screen Capture - Ctrl + Alt + F12");
+    EXPECT_EQ(HotKeyHint(5, L""), L"Audio Capture - ");
+    const wchar_t* names[6] = {L"Full Screen Capture", L"Window Capture", L"Scroll Capture",
+                               L"Shape Capture",       L"Video Capture",  L"Audio Capture"};
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(HotKeyActionName(slot), names[slot]);
+}
+
+// ---- LoadSettings ----
+
+TEST(LoadSettings, EmptyFilesGiveZeros) {
+    FakeEnvironment env;
+    Settings s;
+    HotKeyTable keys;
+    keys.count = 5;
+    keys.keys[0] = 77;
+    LoadSettings(env, s, keys);
+
+    EXPECT_EQ(s.outputAction, kAsk);
+    EXPECT_EQ(s.saveDays, 0);
+    EXPECT_EQ(s.scrollTime, 0);
+    EXPECT_EQ(s.defaultFormat, 0);
+    EXPECT_EQ(s.formatChoice, 1);  // the dialog keeps its Bmp choice
+    EXPECT_EQ(s.jpgQuality, 0);
+    EXPECT_FALSE(s.showToolsBar);
+    EXPECT_FALSE(s.playSound);
+    EXPECT_FALSE(s.showCaption);
+    EXPECT_FALSE(s.recordAudio);
+    EXPECT_EQ(s.videoQuality, 0);
+    EXPECT_EQ(s.fps, 0);
+    EXPECT_EQ(s.keyFrames, L"0");
+    EXPECT_EQ(s.sampleRate, 0);
+    EXPECT_EQ(s.sampleSize, 0);
+    EXPECT_EQ(s.channels, 0);
+    EXPECT_EQ(s.buttonSize, 2);  // 0 is no size: left as it was
+    EXPECT_TRUE(env.buttonSizes.empty());
+    for (const auto& p : s.toolbar) {
+        EXPECT_EQ(p.tag, 0);
+        EXPECT_FALSE(p.shown);
+    }
+    ASSERT_EQ(env.arrangements.size(), 1u);
+    EXPECT_EQ(env.arrangements[0][0].tag, 0);
+    EXPECT_FALSE(env.arrangements[0][5].shown);
+
+    // Missing TempFolder reads "0": replaced by Temp\ in the user data folder, created.
+    EXPECT_EQ(s.tempFolder, UserTemp());
+    EXPECT_EQ(env.created, std::vector<std::wstring>{UserTemp()});
+    EXPECT_FALSE(env.config.Contains(L"OutPut", L"TempFolder"));  // not written back
+    ASSERT_EQ(env.purges.size(), 1u);
+    EXPECT_EQ(env.purges[0], std::make_pair(UserTemp(), 0));
+
+    EXPECT_FALSE(s.autostart);
+    EXPECT_EQ(env.autostartDeletes, 0);
+
+    EXPECT_EQ(keys.count, 0);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(keys.keys[static_cast<std::size_t>(i)], 0) << i;
+        EXPECT_EQ(keys.modifiers[static_cast<std::size_t>(i)], 0) << i;
+        EXPECT_EQ(env.hints[i], HotKeyActionName(i) + L" - ");
+    }
+    EXPECT_TRUE(env.handed.empty());  // only saving tells the hook library
+}
+
+void WriteFullConfig(MemoryProfileStore& c) {
+    c.WriteString(L"Audio", L"Rate", L"3");
+    c.WriteString(L"Audio", L"Size", L"1");
+    c.WriteString(L"Audio", L"Track", L"1");
+    c.WriteString(L"Video", L"Audio", L"5");
+    c.WriteString(L"Video", L"Quality", L"70");
+    c.WriteString(L"Video", L"Fps", L"25");
+    c.WriteString(L"Video", L"Key Frames", L"+015");
+    c.WriteString(L"OutPut", L"OutPut", L"3");
+    c.WriteString(L"OutPut", L"TempFolder", L"D:\\caps");
+    c.WriteString(L"OutPut", L"SaveDays", L"6");
+    c.WriteString(L"OutPut", L"ScrollTime", L"350");
+    c.WriteString(L"OutPut", L"DefaultFormat", L"3");
+    c.WriteString(L"Interface", L"ShowToolsBar", L"1");
+    c.WriteString(L"Interface", L"PlaySound", L"1");
+    const int order[6] = {4, 0, 2, 5, 1, 3};
+    for (int i = 0; i < 6; ++i) {
+        c.WriteString(L"Interface", L"Button" + std::to_wstring(i), std::to_wstring(order[i]));
+        c.WriteString(L"Interface", L"IsShow" + std::to_wstring(i), i < 4 ? L"1" : L"0");
+    }
+    c.WriteString(L"OutPut", L"Jpg", L"65");
+    c.WriteString(L"Interface", L"ButtonSize", L"3");
+    c.WriteString(L"Interface", L"ShowCaption", L"2");
+}
+
+TEST(LoadSettings, ReadsEveryValue) {
+    FakeEnvironment env;
+    WriteFullConfig(env.config);
+    env.folders.insert(L"D:\\caps");
+    env.autostart = L"c:\\PROGRAM FILES\\harrowmede\\screencapture.EXE";
+    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"{");
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey0", L"3");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey4", L"w");
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey4", L"-1");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey5", std::wstring(1, static_cast<wchar_t>(200)));
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey5", L"261");  // low 8 bits: 5
+
+    Settings s;
+    HotKeyTable keys;
+    LoadSettings(env, s, keys);
+
+    EXPECT_EQ(s.sampleRate, 3);
+    EXPECT_EQ(s.sampleSize, 1);
+    EXPECT_EQ(s.channels, 1);
+    EXPECT_TRUE(s.recordAudio);
+    EXPECT_EQ(s.videoQuality, 70);
+    EXPECT_EQ(s.fps, 25);
+    EXPECT_EQ(s.keyFrames, L"15");
+    EXPECT_EQ(s.outputAction, kClipboard);
+    EXPECT_EQ(s.tempFolder, L"D:\\caps\\");
+    EXPECT_TRUE(env.created.empty());
+    EXPECT_EQ(env.purges.at(0), std::make_pair(std::wstring(L"D:\\caps\\"), 6));
+    EXPECT_EQ(s.saveDays, 6);
+    EXPECT_EQ(s.scrollTime, 350);
+    EXPECT_EQ(s.defaultFormat, 3);
+    EXPECT_EQ(s.formatChoice, 3);
+    EXPECT_TRUE(s.showToolsBar);
+    EXPECT_TRUE(s.playSound);
+    const int order[6] = {4, 0, 2, 5, 1, 3};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.toolbar[i].tag, order[i]);
+        EXPECT_EQ(s.toolbar[i].shown, i < 4);
+        EXPECT_EQ(env.arrangements.at(0)[i].tag, order[i]);
+    }
+    EXPECT_EQ(s.jpgQuality, 65);
+    EXPECT_EQ(s.buttonSize, 3);
+    EXPECT_EQ(env.buttonSizes, std::vector<int>{3});
+    EXPECT_TRUE(s.showCaption);
+    EXPECT_TRUE(s.autostart);  // same path in other letter case
+    EXPECT_EQ(env.autostartDeletes, 0);
+
+    EXPECT_EQ(keys.count, 6);
+    EXPECT_EQ(keys.keys[0], 123);
+    EXPECT_EQ(keys.modifiers[0], 3);
+    EXPECT_EQ(keys.keys[4], 119);
+    EXPECT_EQ(keys.modifiers[4], kDeletedModifiers);
+    EXPECT_EQ(keys.keys[5], 200);
+    EXPECT_EQ(keys.modifiers[5], 5);
+    EXPECT_EQ(env.hints[0], L"Full Screen Capture - Ctrl + Alt + F12");
+    EXPECT_EQ(env.hints[4], L"Video Capture - F8");
+}
+
+TEST(LoadSettings, TempFolderFallsBackWhenEmptyOrMissing) {
+    for (const wchar_t* value : {L"", L"0", L"E:\\removed\\"}) {
+        FakeEnvironment env;
+        env.config.WriteString(L"OutPut", L"TempFolder", value);
+        env.folders.insert(UserTemp());  // already there: not created again
+        Settings s;
+        HotKeyTable keys;
+        LoadSettings(env, s, keys);
+        EXPECT_EQ(s.tempFolder, UserTemp());
+        EXPECT_TRUE(env.created.empty());
+        EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L"?"), value);
+    }
+}
+
+TEST(LoadSettings, ConversionErrorStopsAtThatKey) {
+    FakeEnvironment env;
+    WriteFullConfig(env.config);
+    env.folders.insert(L"D:\\caps");
+    env.config.WriteString(L"OutPut", L"Jpg", L"high");
+    env.autostart = L"C:\\elsewhere\\ScreenCapture.exe";
+    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"A");
+
+    Settings s;
+    HotKeyTable keys;
+    try {
+        LoadSettings(env, s, keys);
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(e.Message().find(L"'high'"), std::wstring::npos);
+    }
+    // Read before Jpg: set.
+    EXPECT_EQ(s.scrollTime, 350);
+    EXPECT_EQ(s.toolbar[0].tag, 4);
+    EXPECT_EQ(env.arrangements.size(), 1u);
+    // From Jpg on: untouched.
+    EXPECT_EQ(s.jpgQuality, 80);
+    EXPECT_EQ(s.buttonSize, 2);
+    EXPECT_TRUE(s.autostart);
+    EXPECT_EQ(env.autostartDeletes, 0);
+    EXPECT_EQ(keys.count, 0);
+    EXPECT_EQ(keys.keys[0], 0);
+    EXPECT_TRUE(env.hints.empty());
+}
+
+TEST(LoadSettings, ConversionErrorInHotKeySlotKeepsEarlierSlots) {
+    FakeEnvironment env;
+    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"A");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey1", L"B");
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey1", L"x");
+    Settings s;
+    HotKeyTable keys;
+    EXPECT_THROW(LoadSettings(env, s, keys), ConversionError);
+    EXPECT_EQ(keys.keys[0], 'A');
+    EXPECT_EQ(keys.keys[1], 'B');
+    EXPECT_EQ(env.hints.size(), 1u);
+}
+
+TEST(LoadSettings, CountBelowSixStillReadsSixSlots) {
+    FakeEnvironment env;
+    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"3");
+    for (int i = 0; i < 6; ++i) {
+        env.hotKeyIni.WriteString(L"HotKey", L"HotKey" + std::to_wstring(i),
+                                  HotKeyCodeToText(DefaultHotKey(i)));
+        env.hotKeyIni.WriteString(L"HotKey", L"CASKey" + std::to_wstring(i), std::to_wstring(i));
+    }
+    Settings s;
+    HotKeyTable keys;
+    LoadSettings(env, s, keys);
+    EXPECT_EQ(keys.count, 3);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(keys.keys[i], DefaultHotKey(static_cast<int>(i)));
+        EXPECT_EQ(keys.modifiers[i], i);
+    }
+    EXPECT_EQ(env.hints[5], L"Audio Capture - Ctrl + Shift + F7");
+}
+
+TEST(LoadSettings, CountIsKeptWithinTheTable) {
+    const std::pair<const wchar_t*, int> cases[] = {{L"99", 99}, {L"100", 99}, {L"5000", 99}, {L"-4", 0}};
+    for (const auto& [text, expected] : cases) {
+        MemoryProfileStore store;
+        store.WriteString(L"HotKey", L"Count", text);
+        EXPECT_EQ(ReadHotKeyCount(store), expected);
+    }
+}
+
+TEST(LoadSettings, AutostartOfAnotherCopyIsDeleted) {
+    FakeEnvironment env;
+    env.autostart = L"C:\\Old\\ScreenCapture.exe";
+    Settings s;
+    HotKeyTable keys;
+    LoadSettings(env, s, keys);
+    EXPECT_FALSE(s.autostart);
+    EXPECT_EQ(env.autostartDeletes, 1);
+    EXPECT_FALSE(env.autostart.has_value());
+}
+
+TEST(LoadSettings, OutOfRangeFormatAndSize) {
+    FakeEnvironment env;
+    env.config.WriteString(L"OutPut", L"DefaultFormat", L"7");
+    env.config.WriteString(L"Interface", L"ButtonSize", L"4");
+    Settings s;
+    s.formatChoice = 2;
+    s.buttonSize = 1;
+    HotKeyTable keys;
+    LoadSettings(env, s, keys);
+    EXPECT_EQ(s.defaultFormat, 7);
+    EXPECT_EQ(s.formatChoice, 2);
+    EXPECT_EQ(s.buttonSize, 1);
+    EXPECT_TRUE(env.buttonSizes.empty());
+}
+
+// ---- start-up reads ----
+
+TEST(StartupReads, HotKeysBelowCountOnly) {
+    MemoryProfileStore store;
+    store.WriteString(L"HotKey", L"Count", L"2");
+    store.WriteString(L"HotKey", L"HotKey0", L"{");
+    store.WriteString(L"HotKey", L"HotKey1", L"z");
+    store.WriteString(L"HotKey", L"CASKey1", L"-1");
+    store.WriteString(L"HotKey", L"HotKey2", L"y");
+    HotKeyTable table;
+    ReadStartupHotKeys(store, table);
+    EXPECT_EQ(table.count, 2);
+    EXPECT_EQ(table.keys[0], 123);
+    EXPECT_EQ(table.keys[1], 122);
+    EXPECT_EQ(table.modifiers[1], 255);
+    EXPECT_EQ(table.keys[2], 0);
+}
+
+TEST(StartupReads, MainWindowSection) {
+    MemoryProfileStore store;
+    EXPECT_FALSE(ReadMainWindowSettings(store).trayHintFirst);
+    EXPECT_EQ(ReadMainWindowSettings(store).left, 0);
+    store.WriteString(L"Other", L"TIFirst", L"1");
+    store.WriteString(L"Other", L"Left", L"-1");
+    store.WriteString(L"Other", L"Top", L"40");
+    const auto m = ReadMainWindowSettings(store);
+    EXPECT_TRUE(m.trayHintFirst);
+    EXPECT_EQ(m.left, -1);
+    EXPECT_EQ(m.top, 40);
+}
+
+// ---- SaveSettings ----
+
+Settings SampleSettings() {
+    Settings s;
+    s.outputAction = kMail;
+    s.tempFolder = L"D:\\caps\\";
+    s.saveDays = 11;
+    s.scrollTime = 450;
+    s.defaultFormat = 0;
+    s.formatChoice = 4;
+    s.jpgQuality = 33;
+    s.showToolsBar = false;
+    s.playSound = true;
+    s.toolbar = {{{5, true}, {3, true}, {0, false}, {1, false}, {2, false}, {4, false}}};
+    s.buttonSize = 1;
+    s.showCaption = false;
+    s.recordAudio = false;
+    s.videoQuality = 90;
+    s.fps = 30;
+    s.keyFrames = L"12";
+    s.sampleRate = 4;
+    s.sampleSize = 1;
+    s.channels = 0;
+    s.autostart = true;
+    return s;
+}
+
+TEST(SaveSettings, WritesEveryValue) {
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    HotKeyTable keys;
+    keys.count = 6;
+    for (int i = 0; i < 6; ++i) keys.keys[static_cast<std::size_t>(i)] = DefaultHotKey(i);
+    keys.modifiers[1] = 7;
+    keys.keys[2] = 200;
+    SaveSettings(env, s, keys);
+
+    auto r = [&](const wchar_t* sec, const std::wstring& key) { return env.config.ReadString(sec, key, L"<none>"); };
+    EXPECT_EQ(r(L"OutPut", L"OutPut"), L"4");
+    EXPECT_EQ(r(L"OutPut", L"TempFolder"), L"D:\\caps\\");
+    EXPECT_EQ(r(L"OutPut", L"SaveDays"), L"11");
+    EXPECT_EQ(r(L"OutPut", L"DefaultFormat"), L"4");
+    EXPECT_EQ(s.defaultFormat, 4);
+    EXPECT_EQ(r(L"OutPut", L"Jpg"), L"33");
+    EXPECT_EQ(r(L"OutPut", L"ScrollTime"), L"450");
+    const int tags[9] = {5, 3, 0, 1, 2, 4, 6, 7, 8};
+    const bool shown[9] = {true, true, false, false, false, false, true, true, true};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(r(L"Interface", L"Button" + std::to_wstring(i)), std::to_wstring(tags[i])) << i;
+        EXPECT_EQ(r(L"Interface", L"IsShow" + std::to_wstring(i)), shown[i] ? L"1" : L"0") << i;
+    }
+    EXPECT_FALSE(env.config.Contains(L"Interface", L"Button9"));
+    EXPECT_EQ(r(L"Interface", L"ButtonSize"), L"1");
+    EXPECT_EQ(r(L"Interface", L"ShowCaption"), L"0");
+    EXPECT_EQ(r(L"Interface", L"ShowToolsBar"), L"0");
+    EXPECT_EQ(r(L"Interface", L"PlaySound"), L"1");
+    EXPECT_EQ(env.autostart, std::optional<std::wstring>(kProgram));
+    EXPECT_EQ(r(L"Video", L"Audio"), L"0");
+    EXPECT_EQ(r(L"Video", L"Quality"), L"90");
+    EXPECT_EQ(r(L"Video", L"Fps"), L"30");
+    EXPECT_EQ(r(L"Video", L"Key Frames"), L"12");
+    EXPECT_EQ(r(L"Audio", L"Rate"), L"4");
+    EXPECT_EQ(r(L"Audio", L"Size"), L"1");
+    EXPECT_EQ(r(L"Audio", L"Track"), L"0");
+
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"Count", L""), L"6");
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"HotKey0", L""), L"{");
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"HotKey5", L""), L"v");
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"CASKey1", L""), L"7");
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"HotKey2", L""), std::wstring(1, static_cast<wchar_t>(200)));
+    EXPECT_EQ(env.hints[1], L"Window Capture - Ctrl + Alt + Shift + F11");
+    ASSERT_EQ(env.handed.size(), 1u);
+    EXPECT_EQ(env.handed[0].count, 6);
+    EXPECT_EQ(env.handed[0].keys, keys.keys);
+}
+
+TEST(SaveSettings, WhatIsSavedLoadsBackTheSame) {
+    FakeEnvironment env;
+    env.folders.insert(L"D:\\caps\\");
+    Settings saved = SampleSettings();
+    HotKeyTable keys;
+    keys.count = 6;
+    for (int i = 0; i < 6; ++i) {
+        keys.keys[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(150 + 20 * i);
+        keys.modifiers[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    }
+    keys.modifiers[3] = kDeletedModifiers;
+    SaveSettings(env, saved, keys);
+
+    Settings loaded;
+    HotKeyTable back;
+    LoadSettings(env, loaded, back);
+    EXPECT_EQ(loaded.outputAction, saved.outputAction);
+    EXPECT_EQ(loaded.tempFolder, saved.tempFolder);
+    EXPECT_EQ(loaded.saveDays, saved.saveDays);
+    EXPECT_EQ(loaded.scrollTime, saved.scrollTime);
+    EXPECT_EQ(loaded.defaultFormat, 4);
+    EXPECT_EQ(loaded.formatChoice, 4);
+    EXPECT_EQ(loaded.jpgQuality, saved.jpgQuality);
+    EXPECT_EQ(loaded.showToolsBar, saved.showToolsBar);
+    EXPECT_EQ(loaded.playSound, saved.playSound);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(loaded.toolbar[i].tag, saved.toolbar[i].tag);
+        EXPECT_EQ(loaded.toolbar[i].shown, saved.toolbar[i].shown);
+    }
+    EXPECT_EQ(loaded.buttonSize, saved.buttonSize);
+    EXPECT_EQ(loaded.showCaption, saved.showCaption);
+    EXPECT_EQ(loaded.recordAudio, saved.recordAudio);
+    EXPECT_EQ(loaded.videoQuality, saved.videoQuality);
+    EXPECT_EQ(loaded.fps, saved.fps);
+    EXPECT_EQ(loaded.keyFrames, saved.keyFrames);
+    EXPECT_EQ(loaded.sampleRate, saved.sampleRate);
+    EXPECT_EQ(loaded.sampleSize, saved.sampleSize);
+    EXPECT_EQ(loaded.channels, saved.channels);
+    EXPECT_TRUE(loaded.autostart);
+    EXPECT_EQ(back.count, 6);
+    EXPECT_EQ(back.keys, keys.keys);
+    EXPECT_EQ(back.modifiers, keys.modifiers);
+}
+
+TEST(SaveSettings, DeletedSlotAndCountLimit) {
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    HotKeyTable keys;
+    keys.count = 3;
+    keys.keys = {};
+    keys.keys[0] = 'A';
+    keys.keys[1] = kDeletedModifiers;
+    keys.modifiers[1] = kDeletedModifiers;
+    keys.keys[3] = 'D';
+    SaveSettings(env, s, keys);
+    const auto& h = env.hotKeyIni;
+    EXPECT_EQ(h.ReadString(L"HotKey", L"Count", L""), L"3");
+    EXPECT_EQ(h.ReadString(L"HotKey", L"HotKey0", L"?"), L"A");
+    EXPECT_EQ(h.ReadString(L"HotKey", L"CASKey1", L"?"), L"-1");
+    EXPECT_EQ(h.ReadString(L"HotKey", L"HotKey2", L"?"), L"");  // code 0: empty text
+    EXPECT_EQ(h.ReadString(L"HotKey", L"CASKey2", L"?"), L"0");
+    EXPECT_FALSE(h.Contains(L"HotKey", L"HotKey3"));
+    EXPECT_FALSE(h.Contains(L"HotKey", L"CASKey3"));
+    EXPECT_EQ(env.hints.count(3), 0u);
+    ASSERT_EQ(env.handed.size(), 1u);
+    EXPECT_EQ(env.handed[0].count, 3);
+
+    HotKeyTable back;
+    ReadStartupHotKeys(h, back);
+    EXPECT_EQ(back.modifiers[1], kDeletedModifiers);
+}
+
+TEST(SaveSettings, EmptyTempFolderSavesUserTemp) {
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    s.tempFolder.clear();
+    SaveSettings(env, s, HotKeyTable{});
+    EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L""), UserTemp());
+}
+
+TEST(SaveSettings, AutostartOffDeletesTheValue) {
+    FakeEnvironment env;
+    env.autostart = kProgram;
+    Settings s = SampleSettings();
+    s.autostart = false;
+    SaveSettings(env, s, HotKeyTable{});
+    EXPECT_FALSE(env.autostart.has_value());
+    EXPECT_EQ(env.autostartDeletes, 1);
+}
+
+TEST(SaveSettings, BadKeyFramesStopsBeforeKeyFrames) {
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    s.keyFrames = L"ten";
+    HotKeyTable keys;
+    keys.count = 6;
+    EXPECT_THROW(SaveSettings(env, s, keys), ConversionError);
+    EXPECT_EQ(env.config.ReadString(L"Video", L"Fps", L""), L"30");
+    EXPECT_EQ(env.autostart, std::optional<std::wstring>(kProgram));
+    EXPECT_FALSE(env.config.Contains(L"Video", L"Key Frames"));
+    EXPECT_FALSE(env.config.Contains(L"Audio", L"Rate"));
+    EXPECT_FALSE(env.hotKeyIni.Contains(L"HotKey", L"Count"));
+    EXPECT_TRUE(env.hints.empty());
+    EXPECT_TRUE(env.handed.empty());
+}
+
+TEST(SaveSettings, AutostartWriteFailureStopsAtThatStep) {
+    struct Failing : FakeEnvironment {
+        void WriteAutostart(const std::wstring&) override {
+            throw UserError(L"Failed to set data for 'Harrowmede Screen Capture'");
+        }
+    } env;
+    Settings s = SampleSettings();
+    EXPECT_THROW(SaveSettings(env, s, HotKeyTable{}), UserError);
+    EXPECT_TRUE(env.config.Contains(L"Interface", L"PlaySound"));
+    EXPECT_FALSE(env.config.Contains(L"Video", L"Audio"));
+    EXPECT_TRUE(env.handed.empty());
+}
+
+}  // namespace
+}  // namespace hsc

@@ -1,0 +1,503 @@
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/IniProfileStore.h"
+#include "settings/PlatformSettings.h"
+#include "settings/Settings.h"
+#include "settings/UserData.h"
+#include "ui/Errors.h"
+#include "ui/Handles.h"
+
+namespace hsc {
+namespace {
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
+    if (search) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path + L"\\");
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(search.Get(), &found));
+    }
+    search.Reset();
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A fresh folder with a name outside every ANSI code page, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        path_ = std::wstring(temp) + L"hsc Réglages Ωμέγα 日本 " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(counter_++) + L"\\";
+        RemoveTree(path_);
+        EXPECT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));
+    }
+    ~ScratchFolder() { RemoveTree(path_); }
+    const std::wstring& Path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    std::wstring path_;
+};
+
+// Points the user's local application-data folder somewhere else for a test.
+class LocalAppDataRedirect {
+public:
+    explicit LocalAppDataRedirect(const std::wstring& folder) {
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key_.Put()),
+                  ERROR_SUCCESS);
+        DWORD bytes = sizeof old_;
+        hadOld_ = RegQueryValueExW(key_.Get(), kValue, nullptr, &oldType_, reinterpret_cast<BYTE*>(old_), &bytes) ==
+                  ERROR_SUCCESS;
+        oldBytes_ = bytes;
+        Set(folder);
+    }
+    ~LocalAppDataRedirect() {
+        if (hadOld_) {
+            RegSetValueExW(key_.Get(), kValue, 0, oldType_, reinterpret_cast<const BYTE*>(old_), oldBytes_);
+        } else {
+            RegDeleteValueW(key_.Get(), kValue);
+        }
+    }
+
+private:
+    void Set(const std::wstring& folder) {
+        EXPECT_EQ(RegSetValueExW(key_.Get(), kValue, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+    static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr wchar_t kValue[] = L"Local AppData";
+    UniqueRegKey key_;
+    wchar_t old_[1024] = {};
+    DWORD oldType_ = REG_EXPAND_SZ;
+    DWORD oldBytes_ = 0;
+    bool hadOld_ = false;
+};
+
+std::vector<unsigned char> FileBytes(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    std::vector<unsigned char> bytes;
+    if (!file) return bytes;
+    bytes.resize(GetFileSize(file.Get(), nullptr));
+    DWORD read = 0;
+    if (!bytes.empty()) ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    bytes.resize(read);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
+    DWORD written = 0;
+    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool HasBom(const std::wstring& path) {
+    const auto bytes = FileBytes(path);
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+}
+
+// The shipped default files, found beside this source file in the tree.
+std::wstring DefaultsFolder() {
+    std::string source = __FILE__;
+    for (auto& c : source) {
+        if (c == '/') c = '\\';
+    }
+    const auto testsAt = source.rfind("\\tests\\win\\");
+    std::wstring root(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(testsAt));
+    // Built on Linux and run under Wine, where the Unix root is drive Z:.
+    if (!root.empty() && root[0] == L'\\') root = L"Z:" + root;
+    return root + L"\\res\\defaults\\";
+}
+
+// ---- IniProfileStore ----
+
+TEST(IniProfileStore, RoundTripsUnicodeTextInUnicodeFolder) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Path() + L"config.ini";
+    const std::wstring capturePath = L"D:\\Captures Åsa Ωμέγα 日本\\";
+    const std::wstring key200(1, static_cast<wchar_t>(200));
+    {
+        IniProfileStore store(path);
+        store.WriteString(L"OutPut", L"TempFolder", capturePath);
+        store.WriteString(L"HotKey", L"HotKey0", key200);
+        store.WriteString(L"Video", L"Key Frames", L"15");
+        store.WriteString(L"HotKey", L"HotKey1", L"");
+    }
+    EXPECT_TRUE(HasBom(path));
+    IniProfileStore store(path);
+    EXPECT_EQ(store.ReadString(L"OutPut", L"TempFolder", L"0"), capturePath);
+    EXPECT_EQ(store.ReadString(L"HotKey", L"HotKey0", L"0"), key200);
+    EXPECT_EQ(HotKeyTextToCode(store.ReadString(L"HotKey", L"HotKey0", L"0")), 200);
+    EXPECT_EQ(store.ReadString(L"video", L"key frames", L"0"), L"15");
+    EXPECT_EQ(store.ReadString(L"HotKey", L"HotKey1", L"0"), L"");
+    EXPECT_EQ(store.ReadString(L"HotKey", L"HotKey2", L"0"), L"0");
+    EXPECT_EQ(store.ReadString(L"Nothing", L"HotKey0", L"0"), L"0");
+    EXPECT_EQ(IniProfileStore(folder.Path() + L"missing.ini").ReadString(L"A", L"B", L"0"), L"0");
+    EXPECT_FALSE(Exists(folder.Path() + L"missing.ini"));
+}
+
+TEST(IniProfileStore, EveryHotKeyCharacterReadsBack) {
+    ScratchFolder folder;
+    IniProfileStore store(folder.Path() + L"HotKey.ini");
+    // Codes that stand for keys a user can bind (letters, digits, function
+    // keys, numpad, OEM keys above 128).
+    std::vector<int> codes = {0x08, 0x09, 0x1B, 0x20, 0x21, 0x22, 0x27, 0x2D, 0x2E};
+    for (int c = 0x30; c <= 0x5A; ++c) codes.push_back(c);
+    for (int c = 0x60; c <= 0x87; ++c) codes.push_back(c);
+    for (int c = 0xBA; c <= 0xFE; ++c) codes.push_back(c);
+    for (int code : codes) {
+        store.WriteString(L"HotKey", L"HotKey" + std::to_wstring(code),
+                          HotKeyCodeToText(static_cast<std::uint8_t>(code)));
+    }
+    IniProfileStore reread(folder.Path() + L"HotKey.ini");
+    for (int code : codes) {
+        EXPECT_EQ(HotKeyTextToCode(reread.ReadString(L"HotKey", L"HotKey" + std::to_wstring(code), L"")), code)
+            << code;
+    }
+}
+
+TEST(IniProfileStore, BlanksAndQuotesAroundValuesSurvive) {
+    ScratchFolder folder;
+    const wchar_t* values[] = {L" ", L"\t", L"  two blanks before", L"after ", L"\"quoted\"", L"'single'",
+                               L"\"", L"'", L"a \"b\" c", L"\"open"};
+    IniProfileStore store(folder.Path() + L"quotes.ini");
+    for (std::size_t i = 0; i < std::size(values); ++i) store.WriteString(L"S", std::to_wstring(i), values[i]);
+    IniProfileStore reread(folder.Path() + L"quotes.ini");
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_EQ(reread.ReadString(L"S", std::to_wstring(i), L"?"), values[i]) << i;
+    }
+}
+
+TEST(IniProfileStore, ExistingAnsiFileKeepsItsEncoding) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Path() + L"Frame.ini";
+    WriteBytes(path, "[Bolder]\r\nEffect Size=3\r\n");
+    IniProfileStore store(path);
+    store.WriteString(L"Bolder", L"Shadow Size", L"7");
+    const auto bytes = FileBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_FALSE(HasBom(path));
+    EXPECT_NE(text.find("Shadow Size=7"), std::string::npos);
+    EXPECT_EQ(store.ReadString(L"Bolder", L"Effect Size", L"0"), L"3");
+}
+
+TEST(IniProfileStore, LongValuesAreNotCut) {
+    ScratchFolder folder;
+    IniProfileStore store(folder.Path() + L"long.ini");
+    std::wstring value;
+    for (int i = 0; i < 700; ++i) value += static_cast<wchar_t>(L'a' + i % 26);
+    store.WriteString(L"S", L"K", value);
+    EXPECT_EQ(store.ReadString(L"S", L"K", L""), value);
+    EXPECT_EQ(store.ReadString(L"S", L"Other", value + L"!"), value + L"!");
+}
+
+TEST(IniProfileStore, WriteIntoMissingFolderRaises) {
+    ScratchFolder folder;
+    IniProfileStore store(folder.Path() + L"gone\\config.ini");
+    try {
+        store.WriteString(L"OutPut", L"Jpg", L"80");
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_NE(e.Message().find(L"config.ini"), std::wstring::npos);
+    }
+}
+
+// ---- shipped defaults ----
+
+TEST(DefaultFiles, ShippedAsUnicodeAndReadable) {
+    const std::wstring folder = DefaultsFolder();
+    for (const wchar_t* name : {L"Config.ini", L"HotKey.ini", L"Frame.ini", L"Text.ini"}) {
+        ASSERT_TRUE(Exists(folder + name)) << std::string(name, name + wcslen(name));
+        EXPECT_TRUE(HasBom(folder + name));
+    }
+    IniProfileStore config(folder + L"Config.ini");
+    EXPECT_EQ(ReadSettingInt(config, L"Video", L"Key Frames"), 15);
+    EXPECT_EQ(ReadSettingInt(config, L"Other", L"Left"), -1);
+    EXPECT_EQ(config.ReadString(L"OutPut", L"TempFolder", L"0"), L"");
+    IniProfileStore frame(folder + L"Frame.ini");
+    EXPECT_EQ(ReadSettingInt(frame, L"Bolder", L"Back Color"), 0xFFFFFF);
+    EXPECT_EQ(ReadSettingInt(frame, L"Bolder", L"Effect Size"), 1);
+    IniProfileStore text(folder + L"Text.ini");
+    EXPECT_EQ(text.ReadString(L"Text", L"Name", L"0"), L"MS Sans Serif");
+    EXPECT_EQ(ReadSettingInt(text, L"Figure", L"BackColor"), 8454143);
+    HotKeyTable table;
+    ReadStartupHotKeys(IniProfileStore(folder + L"HotKey.ini"), table);
+    EXPECT_EQ(table.count, 6);
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_EQ(table.keys[static_cast<std::size_t>(slot)], DefaultHotKey(slot));
+        EXPECT_EQ(table.modifiers[static_cast<std::size_t>(slot)], 0);
+    }
+}
+
+// The platform environment with the window-facing calls recorded.
+class TestEnvironment : public PlatformSettingsEnvironment {
+public:
+    std::wstring KeyName(std::uint8_t vk) override { return L"#" + std::to_wstring(vk); }
+    void ApplyToolbarArrangement(const std::array<ButtonPlacement, kHotKeySlots>&) override { ++arrangements; }
+    void ApplyButtonSize(int) override {}
+    void SetHotKeyHint(int slot, const std::wstring& hint) override {
+        if (slot == 0) firstHint = hint;
+    }
+    void HandHotKeysToHook(const HotKeyTable& table) override { handedCount = table.count; }
+    int arrangements = 0;
+    std::wstring firstHint;
+    int handedCount = -1;
+};
+
+TEST(DefaultFiles, ProvisionedFilesLoadAndSaveThroughTheProfileApi) {
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
+    const std::wstring userData = GetUserDataFolder();
+    EnsureTempFolder(userData);
+    ProvisionSettingsFiles(userData, DefaultsFolder());
+    DeleteAutostartValue();
+
+    TestEnvironment env;
+    Settings s;
+    s.outputAction = 5;
+    s.jpgQuality = 1;
+    HotKeyTable keys;
+    LoadSettings(env, s, keys);
+    // The defaults are the options dialog's own starting values.
+    const Settings initial;
+    EXPECT_EQ(s.outputAction, initial.outputAction);
+    EXPECT_EQ(s.tempFolder, userData + L"Temp\\");
+    EXPECT_EQ(s.saveDays, initial.saveDays);
+    EXPECT_EQ(s.scrollTime, initial.scrollTime);
+    EXPECT_EQ(s.defaultFormat, initial.defaultFormat);
+    EXPECT_EQ(s.jpgQuality, initial.jpgQuality);
+    EXPECT_EQ(s.showToolsBar, initial.showToolsBar);
+    EXPECT_EQ(s.playSound, initial.playSound);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.toolbar[i].tag, initial.toolbar[i].tag);
+        EXPECT_EQ(s.toolbar[i].shown, initial.toolbar[i].shown);
+    }
+    EXPECT_EQ(s.buttonSize, initial.buttonSize);
+    EXPECT_EQ(s.showCaption, initial.showCaption);
+    EXPECT_EQ(s.recordAudio, initial.recordAudio);
+    EXPECT_EQ(s.videoQuality, initial.videoQuality);
+    EXPECT_EQ(s.fps, initial.fps);
+    EXPECT_EQ(s.keyFrames, L"15");
+    EXPECT_EQ(s.sampleRate, 0);
+    EXPECT_FALSE(s.autostart);
+    EXPECT_EQ(keys.count, 6);
+    EXPECT_EQ(env.firstHint, L"Full Screen Capture - #123");
+    EXPECT_EQ(env.arrangements, 1);
+
+    s.tempFolder = appData.Path() + L"Bilder Ωμέγα\\";
+    keys.keys[2] = 222;
+    keys.modifiers[3] = kDeletedModifiers;
+    SaveSettings(env, s, keys);
+    EXPECT_EQ(env.handedCount, 6);
+    EXPECT_TRUE(HasBom(userData + L"Config.ini"));
+    EXPECT_TRUE(HasBom(userData + L"HotKey.ini"));
+    EXPECT_EQ(IniProfileStore(userData + L"config.ini").ReadString(L"OutPut", L"TempFolder", L""), s.tempFolder);
+    HotKeyTable back;
+    ReadStartupHotKeys(IniProfileStore(userData + L"HotKey.ini"), back);
+    EXPECT_EQ(back.keys[2], 222);
+    EXPECT_EQ(back.modifiers[3], kDeletedModifiers);
+    // Keys that were never written stay where they were.
+    EXPECT_EQ(ReadSettingInt(IniProfileStore(userData + L"config.ini"), L"Other", L"TIFirst"), 1);
+}
+
+// ---- user data folder ----
+
+TEST(UserData, CreatesMakerAndProgramFolders) {
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
+    const std::wstring expected = appData.Path() + L"Harrowmede\\screen capture\\";
+    EXPECT_FALSE(Exists(expected));
+    EXPECT_EQ(GetUserDataFolder(), expected);
+    EXPECT_TRUE(FolderExists(appData.Path() + L"Harrowmede"));
+    EXPECT_TRUE(FolderExists(expected));
+    EXPECT_EQ(GetUserDataFolder(), expected);  // already there: same answer
+}
+
+TEST(UserData, FolderErrors) {
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
+    // A file where the maker folder belongs.
+    WriteBytes(appData.Path() + L"Harrowmede", "x");
+    try {
+        GetUserDataFolder();
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Can not initialized user data");
+    }
+    DeleteFileW((appData.Path() + L"Harrowmede").c_str());
+    ASSERT_TRUE(CreateDirectoryW((appData.Path() + L"Harrowmede").c_str(), nullptr));
+    WriteBytes(appData.Path() + L"Harrowmede\\screen capture", "x");
+    try {
+        GetUserDataFolder();
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Can not create user data");
+    }
+}
+
+TEST(UserData, TempFolder) {
+    ScratchFolder userData;
+    EnsureTempFolder(userData.Path());
+    EXPECT_TRUE(FolderExists(userData.Path() + L"Temp\\"));
+    EnsureTempFolder(userData.Path());  // already there
+
+    ScratchFolder lowerCase;
+    ASSERT_TRUE(CreateDirectoryW((lowerCase.Path() + L"temp").c_str(), nullptr));
+    EXPECT_NO_THROW(EnsureTempFolder(lowerCase.Path()));
+
+    ScratchFolder blocked;
+    WriteBytes(blocked.Path() + L"Temp", "x");
+    try {
+        EnsureTempFolder(blocked.Path());
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Can not create user data");
+    }
+}
+
+TEST(UserData, ProvisionCopiesMissingFilesOnly) {
+    ScratchFolder program;
+    ScratchFolder userData;
+    WriteBytes(program.Path() + L"Config.ini", "[OutPut]\r\nJpg=55\r\n");
+    WriteBytes(program.Path() + L"HotKey.ini", "[HotKey]\r\nCount=6\r\n");
+    WriteBytes(program.Path() + L"Frame.ini", "[Bolder]\r\nBack Size=9\r\n");
+    // No Text.ini in the program folder; the user already has a HotKey.ini.
+    WriteBytes(userData.Path() + L"hotkey.ini", "[HotKey]\r\nCount=2\r\n");
+
+    ProvisionSettingsFiles(userData.Path(), program.Path());
+
+    EXPECT_EQ(ReadSettingInt(IniProfileStore(userData.Path() + L"config.ini"), L"OutPut", L"Jpg"), 55);
+    EXPECT_EQ(ReadSettingInt(IniProfileStore(userData.Path() + L"HotKey.ini"), L"HotKey", L"Count"), 2);
+    EXPECT_EQ(ReadSettingInt(IniProfileStore(userData.Path() + L"Frame.ini"), L"Bolder", L"Back Size"), 9);
+    EXPECT_FALSE(Exists(userData.Path() + L"Text.ini"));
+}
+
+TEST(UserData, ProgramPathAndFolder) {
+    const std::wstring path = ProgramPath();
+    const std::wstring folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), L'\\');
+    EXPECT_EQ(path.compare(0, folder.size(), folder), 0);
+    EXPECT_EQ(path.find(L'\\', folder.size()), std::wstring::npos);
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_FALSE(FolderExists(path));
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(CompareStringOrdinal(path.c_str() + path.size() - 4, -1, L".exe", -1, TRUE), CSTR_EQUAL);
+}
+
+// ---- purge ----
+
+// A file whose creation (and, for Wine, which reports the modification time
+// as creation time, last-write) date in UTC lies `days` before today's local date.
+void CreateAgedFile(const std::wstring& path, int days) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    SYSTEMTIME noon{today.wYear, today.wMonth, 0, today.wDay, 12, 0, 0, 0};
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&noon, &ft));
+    ULARGE_INTEGER t{};
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(days) * 24 * 3600 * 10000000ULL;
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    ASSERT_TRUE(SetFileTime(file.Get(), &ft, &ft, &ft));
+}
+
+TEST(PurgeOldCaptures, DeletesOldBmpFilesOnly) {
+    ScratchFolder folder;
+    const std::wstring& f = folder.Path();
+    CreateAgedFile(f + L"0.bmp", 8);
+    CreateAgedFile(f + L"1.bmp", 7);
+    CreateAgedFile(f + L"2.bmp", 6);
+    CreateAgedFile(f + L"3.BMP", 0);
+    CreateAgedFile(f + L"notes.png", 30);
+    CreateAgedFile(f + L"4.bmpx", 30);
+
+    PurgeOldCaptures(f, 6);  // "7"
+
+    EXPECT_FALSE(Exists(f + L"0.bmp"));
+    EXPECT_FALSE(Exists(f + L"1.bmp"));
+    EXPECT_TRUE(Exists(f + L"2.bmp"));
+    EXPECT_TRUE(Exists(f + L"3.BMP"));
+    EXPECT_TRUE(Exists(f + L"notes.png"));
+    EXPECT_TRUE(Exists(f + L"4.bmpx"));
+
+    PurgeOldCaptures(f, 11);  // "No limit"
+    EXPECT_TRUE(Exists(f + L"2.bmp"));
+
+    PurgeOldCaptures(f, 0);  // "1": everything before today
+    EXPECT_FALSE(Exists(f + L"2.bmp"));
+    EXPECT_TRUE(Exists(f + L"3.BMP"));
+}
+
+TEST(PurgeOldCaptures, MissingFolderIsQuiet) {
+    ScratchFolder folder;
+    EXPECT_NO_THROW(PurgeOldCaptures(folder.Path() + L"gone\\", 0));
+}
+
+// ---- autostart ----
+
+TEST(Autostart, WriteReadDelete) {
+    const std::wstring path = L"C:\\Program Files\\Harrowmede\\ScreenCapture.exe";
+    DeleteAutostartValue();
+    EXPECT_FALSE(ReadAutostartValue().has_value());
+    WriteAutostartValue(path);
+    EXPECT_EQ(ReadAutostartValue(), std::optional<std::wstring>(path));
+
+    // LoadSettings' check through the platform environment: another copy's
+    // value is removed.
+    TestEnvironment env;
+    Settings s;
+    HotKeyTable keys;
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
+    LoadSettings(env, s, keys);
+    EXPECT_FALSE(s.autostart);
+    EXPECT_FALSE(ReadAutostartValue().has_value());
+
+    env.WriteAutostart(env.ProgramPath());
+    LoadSettings(env, s, keys);
+    EXPECT_TRUE(s.autostart);
+
+    DeleteAutostartValue();
+    EXPECT_FALSE(ReadAutostartValue().has_value());
+    EXPECT_NO_THROW(DeleteAutostartValue());
+}
+
+TEST(PlatformEnvironment, CreateFolderFailureIsAUserDataError) {
+    ScratchFolder folder;
+    TestEnvironment env;
+    env.CreateFolder(folder.Path() + L"new\\");
+    EXPECT_TRUE(env.FolderExists(folder.Path() + L"new\\"));
+    EXPECT_NO_THROW(env.CreateFolder(folder.Path() + L"new\\"));
+    try {
+        env.CreateFolder(folder.Path() + L"missing\\child\\");
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Can not create user data");
+    }
+}
+
+}  // namespace
+}  // namespace hsc
