@@ -810,8 +810,8 @@ void DrawViews(Canvas& c) {
 }
 
 void DrawMove(Canvas& c) {
-    double w = c.AtLeast(3, 1.6);
-    std::vector<Shape> parts{Bar({6, 16}, {26, 16}, w), Bar({16, 6}, {16, 26}, w)};
+    double w = c.AtLeast(3.2, 2);
+    std::vector<Shape> parts{c.SnapRect(6, 16 - w / 2, 26, 16 + w / 2), c.SnapRect(16 - w / 2, 6, 16 + w / 2, 26)};
     for (int i = 0; i < 4; ++i) {
         double a = i * 90.0;
         Pt tip{16 + 14 * std::cos(a * kPi / 180), 16 + 14 * std::sin(a * kPi / 180)};
@@ -877,10 +877,27 @@ void DrawInvert(Canvas& c) {
     c.Fill(Intersect(inner, Rect(2, 2, 16, 30)), Vertical(3, Hex(0x3A4653), 29, Hex(0x141A21)));
 }
 
+// Three light circles that add up where they overlap, white in the middle.
 void DrawColor(Canvas& c) {
-    c.Fill(Circle(11.5, 12, 9), Hex(0xE53935, 0.85));
-    c.Fill(Circle(20.5, 12, 9), Hex(0x43A047, 0.75));
-    c.Fill(Circle(16, 20, 9), Hex(0x1E88E5, 0.7));
+    struct Light {
+        Pt p;
+        Rgba color;
+    };
+    const Light lights[] = {{{11.5, 12}, Hex(0xF0463C)}, {{20.5, 12}, Hex(0x46C050)}, {{16, 20}, Hex(0x3C8CF5)}};
+    const double r = 9;
+    std::vector<Shape> discs;
+    for (const Light& l : lights) discs.push_back(Circle(l.p.x, l.p.y, r));
+    Shape all = Union(discs);
+    c.Fill(all, kSlate.light);
+    c.Fill(Erode(all, c.Line()), [&](double x, double y) {
+        Rgba sum{0, 0, 0, 1};
+        for (const Light& l : lights) {
+            if (std::hypot(x - l.p.x, y - l.p.y) > r) continue;
+            sum.r += l.color.r, sum.g += l.color.g, sum.b += l.color.b;
+        }
+        return Rgba{std::min(sum.r, 1.0), std::min(sum.g, 1.0), std::min(sum.b, 1.0), 1};
+    });
+    for (const Light& l : lights) c.Fill(Arc(l.p.x, l.p.y, r, c.Line(), 0, 360, false), Hex(0xFFFFFF, 0.5));
 }
 
 void DrawBorder(Canvas& c) {

@@ -116,8 +116,6 @@ void AppendRadioItem(HMENU menu, const wchar_t* caption, UINT id) {
     InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &info);
 }
 
-std::wstring ConfigPath() { return App().ConfigPath; }
-
 }  // namespace
 
 TzForm::TzForm() {
@@ -147,8 +145,9 @@ void TzForm::FormCreate() {
     ProvisionSettingsFiles(App().UserDataFolder, ProgramFolder());
     App().TempFolderPath = App().UserDataFolder + L"Temp\\";
 
-    ReadWindowSettings();
+    // The toolbar is sized first so that a centred window is centred at its real size.
     FitToToolbar();
+    ReadWindowSettings();
     LoadHookLibrary();
     ReadHotKeyTable();
     HighlightedWindow = nullptr;
@@ -195,8 +194,7 @@ void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout)
         SendMessageW(toolBar1_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&tb));
         buttonOrder_.push_back(button.tag);
     }
-    SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0,
-                 MAKELPARAM(ScaleForWindow(Handle(), kButtonWidth), ScaleForWindow(Handle(), kButtonHeight)));
+    SendMessageW(toolBar1_, TB_AUTOSIZE, 0, 0);
 }
 
 void TzForm::CreateMenus() {
@@ -219,15 +217,13 @@ void TzForm::CreateMenus() {
 }
 
 void TzForm::ReadWindowSettings() {
-    IniProfileStore config(ConfigPath());
-    tiFirst_ = ReadSettingInt(config, L"Other", L"TIFirst") != 0;
-    const int left = ReadSettingInt(config, L"Other", L"Left");
-    const int top = ReadSettingInt(config, L"Other", L"Top");
-    RECT rect;
-    GetWindowRect(Handle(), &rect);
-    int x = left, y = top;
-    if (left == -1) {
-        // Centred on the primary screen, as at design time.
+    const MainWindowSettings stored = ReadMainWindowSettings(IniProfileStore(App().ConfigPath));
+    tiFirst_ = stored.trayHintFirst;
+    int x = stored.left, y = stored.top;
+    if (stored.left == -1) {
+        // Centred on the primary screen.
+        RECT rect;
+        GetWindowRect(Handle(), &rect);
         x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
         y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
     }
@@ -247,15 +243,8 @@ void TzForm::LoadHookLibrary() {
 }
 
 void TzForm::ReadHotKeyTable() {
-    IniProfileStore hotKeyFile(App().UserDataFolder + L"HotKey.ini");
-    HotKeyTable& table = App().HotKeys;
-    table.count = std::clamp(ReadSettingInt(hotKeyFile, L"HotKey", L"Count"), 0, kHotKeyCapacity);
-    for (int i = 0; i < table.count; ++i) {
-        const std::wstring index = std::to_wstring(i);
-        table.keys[i] = HotKeyTextToCode(hotKeyFile.ReadString(L"HotKey", L"HotKey" + index, L"0"));
-        table.modifiers[i] = static_cast<std::uint8_t>(ReadSettingInt(hotKeyFile, L"HotKey", L"CASKey" + index));
-    }
-    hookLibrary_.SetList(table);
+    ReadStartupHotKeys(IniProfileStore(App().UserDataFolder + L"HotKey.ini"), App().HotKeys);
+    hookLibrary_.SetList(App().HotKeys);
 }
 
 void TzForm::CreateTrayIcon() {

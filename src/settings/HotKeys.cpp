@@ -7,20 +7,13 @@ namespace {
 constexpr std::uint8_t kVkF12 = 123;
 
 constexpr const wchar_t* kActionNames[kHotKeySlots] = {
-    L"Full Screen Capture", L"Window Capture", L"Scroll Capture",
-    L"Shape Capture",       L"Video Capture",  L"Audio Capture",
+    L"Full Screen Capture", L"Window Capture", L"Scroll Capture", L"Shape Capture", L"Video Capture", L"Audio Capture",
 };
 
 // Indexed by the modifier set: Ctrl 1 + Alt 2 + Shift 4.
 constexpr const wchar_t* kPrefixes[8] = {
-    L"",
-    L"Ctrl + ",
-    L"Alt + ",
-    L"Ctrl + Alt + ",
-    L"Shift + ",
-    L"Ctrl + Shift + ",
-    L"Alt + Shift + ",
-    L"Ctrl + Alt + Shift + ",
+    L"",         L"Ctrl + ",         L"Alt + ",         L"Ctrl + Alt + ",
+    L"Shift + ", L"Ctrl + Shift + ", L"Alt + Shift + ", L"Ctrl + Alt + Shift + ",
 };
 
 }  // namespace

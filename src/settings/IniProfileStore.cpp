@@ -12,8 +12,12 @@ namespace hsc {
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-bool IsQuote(wchar_t c) { return c == L'"' || c == L'\''; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+bool IsQuote(wchar_t c) {
+    return c == L'"' || c == L'\'';
+}
 
 // The profile API trims blanks around a value and drops one pair of quotes
 // around it when reading; quoting such a value keeps it as written (a Space
@@ -34,8 +38,8 @@ std::wstring IniProfileStore::ReadString(const std::wstring& section, const std:
     std::vector<wchar_t> buffer(256);
     for (;;) {
         const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback.c_str(),
-                                                      buffer.data(), size, path_.c_str());
+        const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback.c_str(), buffer.data(),
+                                                      size, path_.c_str());
         // A full buffer means the value may have been cut short.
         if (length + 1 < size) return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
@@ -43,8 +47,7 @@ std::wstring IniProfileStore::ReadString(const std::wstring& section, const std:
 }
 
 void IniProfileStore::CreateUnicodeFileIfMissing() const {
-    UniqueFile file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         // Already there: keep whatever encoding it has.
         if (GetLastError() == ERROR_FILE_EXISTS) return;
@@ -59,8 +62,7 @@ void IniProfileStore::CreateUnicodeFileIfMissing() const {
     }
 }
 
-void IniProfileStore::WriteString(const std::wstring& section, const std::wstring& key,
-                                  const std::wstring& value) {
+void IniProfileStore::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
     CreateUnicodeFileIfMissing();
     if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), ProtectValue(value).c_str(), path_.c_str())) {
         throw UserError(L"Unable to write to " + path_);

@@ -15,8 +15,7 @@ public:
     std::wstring ReadString(const std::wstring& section, const std::wstring& key,
                             const std::wstring& fallback) const override;
     // Raises UserError when the file cannot be written.
-    void WriteString(const std::wstring& section, const std::wstring& key,
-                     const std::wstring& value) override;
+    void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) override;
     const std::wstring& Path() const { return path_; }
 
 private:

@@ -8,13 +8,17 @@
 
 namespace hsc {
 
-std::wstring PlatformSettingsEnvironment::UserDataFolder() { return GetUserDataFolder(); }
+std::wstring PlatformSettingsEnvironment::UserDataFolder() {
+    return GetUserDataFolder();
+}
 
 std::unique_ptr<ProfileStore> PlatformSettingsEnvironment::OpenProfile(const std::wstring& path) {
     return std::make_unique<IniProfileStore>(path);
 }
 
-bool PlatformSettingsEnvironment::FolderExists(const std::wstring& path) { return hsc::FolderExists(path); }
+bool PlatformSettingsEnvironment::FolderExists(const std::wstring& path) {
+    return hsc::FolderExists(path);
+}
 
 void PlatformSettingsEnvironment::CreateFolder(const std::wstring& path) {
     if (CreateDirectoryW(path.c_str(), nullptr)) return;
@@ -26,14 +30,20 @@ void PlatformSettingsEnvironment::PurgeOldCaptures(const std::wstring& folder, i
     hsc::PurgeOldCaptures(folder, saveDaysPosition);
 }
 
-std::optional<std::wstring> PlatformSettingsEnvironment::ReadAutostart() { return ReadAutostartValue(); }
+std::optional<std::wstring> PlatformSettingsEnvironment::ReadAutostart() {
+    return ReadAutostartValue();
+}
 
 void PlatformSettingsEnvironment::WriteAutostart(const std::wstring& programPath) {
     WriteAutostartValue(programPath);
 }
 
-void PlatformSettingsEnvironment::DeleteAutostart() { DeleteAutostartValue(); }
+void PlatformSettingsEnvironment::DeleteAutostart() {
+    DeleteAutostartValue();
+}
 
-std::wstring PlatformSettingsEnvironment::ProgramPath() { return hsc::ProgramPath(); }
+std::wstring PlatformSettingsEnvironment::ProgramPath() {
+    return hsc::ProgramPath();
+}
 
 }  // namespace hsc

@@ -21,7 +21,9 @@ constexpr wchar_t kAudio[] = L"Audio";
 constexpr wchar_t kOther[] = L"Other";
 constexpr wchar_t kHotKey[] = L"HotKey";
 
-std::wstring Indexed(const wchar_t* key, int i) { return key + std::to_wstring(i); }
+std::wstring Indexed(const wchar_t* key, int i) {
+    return key + std::to_wstring(i);
+}
 
 void WriteInt(ProfileStore& store, const std::wstring& section, const std::wstring& key, int value) {
     store.WriteString(section, key, std::to_wstring(value));
@@ -42,8 +44,7 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
 
 // An empty TempFolder, the "0" of a missing key or a removed folder falls back
 // to Temp\ in the user data folder, created when missing.
-std::wstring ResolveTempFolder(SettingsEnvironment& env, const std::wstring& userData,
-                               const std::wstring& value) {
+std::wstring ResolveTempFolder(SettingsEnvironment& env, const std::wstring& userData, const std::wstring& value) {
     if (!value.empty() && env.FolderExists(value)) {
         return value.back() == L'\\' ? value : value + L'\\';
     }
@@ -101,8 +102,7 @@ std::int32_t ParseSettingInt(const std::wstring& text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& section,
-                            const std::wstring& key) {
+std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& section, const std::wstring& key) {
     return ParseSettingInt(store.ReadString(section, key, L"0"));
 }
 
@@ -153,8 +153,7 @@ void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hot
 
         settings.outputAction = ReadSettingInt(*config, kOutPut, L"OutPut");
 
-        settings.tempFolder =
-            ResolveTempFolder(env, userData, config->ReadString(kOutPut, L"TempFolder", L"0"));
+        settings.tempFolder = ResolveTempFolder(env, userData, config->ReadString(kOutPut, L"TempFolder", L"0"));
 
         settings.saveDays = ReadSettingInt(*config, kOutPut, L"SaveDays");
         env.PurgeOldCaptures(settings.tempFolder, settings.saveDays);
@@ -162,8 +161,7 @@ void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hot
         settings.scrollTime = ReadSettingInt(*config, kOutPut, L"ScrollTime");
 
         settings.defaultFormat = ReadSettingInt(*config, kOutPut, L"DefaultFormat");
-        if (settings.defaultFormat >= 1 && settings.defaultFormat <= 4)
-            settings.formatChoice = settings.defaultFormat;
+        if (settings.defaultFormat >= 1 && settings.defaultFormat <= 4) settings.formatChoice = settings.defaultFormat;
 
         settings.showToolsBar = ReadSettingInt(*config, kInterface, L"ShowToolsBar") != 0;
         settings.playSound = ReadSettingInt(*config, kInterface, L"PlaySound") != 0;
@@ -198,8 +196,7 @@ void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTabl
         const auto config = env.OpenProfile(userData + kConfigFile);
 
         WriteInt(*config, kOutPut, L"OutPut", settings.outputAction);
-        const std::wstring tempFolder =
-            settings.tempFolder.empty() ? userData + kTempSubfolder : settings.tempFolder;
+        const std::wstring tempFolder = settings.tempFolder.empty() ? userData + kTempSubfolder : settings.tempFolder;
         config->WriteString(kOutPut, L"TempFolder", tempFolder);
         WriteInt(*config, kOutPut, L"SaveDays", settings.saveDays);
         settings.defaultFormat = settings.formatChoice;

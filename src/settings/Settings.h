@@ -39,8 +39,8 @@ struct Settings {
     bool showToolsBar = true;
     bool playSound = true;
     // In main-toolbar order: the shown capture buttons, then the hidden ones.
-    std::array<ButtonPlacement, kHotKeySlots> toolbar{{{0, true}, {1, true}, {2, true},
-                                                       {3, true}, {4, true}, {5, true}}};
+    std::array<ButtonPlacement, kHotKeySlots> toolbar{
+        {{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}}};
     int buttonSize = 2;  // 1 small, 2 medium, 3 large
     bool showCaption = true;
     // [Video]
@@ -96,8 +96,7 @@ void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTabl
 
 // Reading rule: a strict signed 32-bit decimal integer, else ConversionError.
 std::int32_t ParseSettingInt(const std::wstring& text);
-std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& section,
-                            const std::wstring& key);
+std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& section, const std::wstring& key);
 
 // Hint of the main toolbar button of slot i: "Video Capture - F8".
 std::wstring HotKeyHint(int slot, const std::wstring& hotKeyText);

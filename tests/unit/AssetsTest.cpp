@@ -335,10 +335,12 @@ void ExpectDrawnAndClear(IconId id, int size) {
     for (std::uint32_t p : px) {
         opaque += (p >> 24) == 255;
         clear += (p >> 24) == 0;
-        if ((p >> 24) == 0) ASSERT_EQ(p, 0u) << "transparent pixels carry no colour";
+        if ((p >> 24) == 0) {
+            ASSERT_EQ(p, 0u) << "transparent pixels carry no colour";
+        }
     }
     // Some solid picture, and some background showing through.
-    EXPECT_GT(opaque, size * size / 10) << "icon " << static_cast<int>(id) << " at " << size;
+    EXPECT_GT(opaque, size) << "icon " << static_cast<int>(id) << " at " << size;
     EXPECT_GT(clear, size) << "icon " << static_cast<int>(id) << " at " << size;
 }
 

@@ -22,12 +22,17 @@ TEST(PurgeRule, AgesAtEachEdge) {
         bool deleted;
     };
     const Case cases[] = {
-        {0, 0, false},  {1, 0, true},    // "1": anything older than today
-        {6, 6, false},  {7, 6, true},    // "7"
-        {14, 7, false}, {15, 7, true},   // "15"
-        {89, 10, false}, {90, 10, true}, // "90"
-        {-1, 0, false},                  // created "tomorrow" in UTC
-        {100000, kNoLimitPosition, false}, {0, kNoLimitPosition, false},
+        {0, 0, false},
+        {1, 0, true},  // "1": anything older than today
+        {6, 6, false},
+        {7, 6, true},  // "7"
+        {14, 7, false},
+        {15, 7, true},  // "15"
+        {89, 10, false},
+        {90, 10, true},  // "90"
+        {-1, 0, false},  // created "tomorrow" in UTC
+        {100000, kNoLimitPosition, false},
+        {0, kNoLimitPosition, false},
         {500, 42, false},
     };
     for (const auto& c : cases) {
@@ -41,20 +46,15 @@ TEST(PurgeRule, DaysBetweenCalendarDates) {
         int days;
     };
     const Case cases[] = {
-        {{2024, 3, 5}, {2024, 3, 5}, 0},
-        {{2024, 2, 28}, {2024, 3, 1}, 2},    // leap year
-        {{2023, 2, 28}, {2023, 3, 1}, 1},
-        {{1900, 2, 28}, {1900, 3, 1}, 1},    // not a leap year
-        {{2000, 2, 28}, {2000, 3, 1}, 2},    // a leap year
-        {{2023, 12, 31}, {2024, 1, 1}, 1},
-        {{2024, 1, 1}, {2023, 12, 25}, -7},
-        {{1970, 1, 1}, {2024, 1, 1}, 19723},
-        {{1601, 1, 1}, {1970, 1, 1}, 134774},
+        {{2024, 3, 5}, {2024, 3, 5}, 0},     {{2024, 2, 28}, {2024, 3, 1}, 2},  // leap year
+        {{2023, 2, 28}, {2023, 3, 1}, 1},    {{1900, 2, 28}, {1900, 3, 1}, 1},  // not a leap year
+        {{2000, 2, 28}, {2000, 3, 1}, 2},                                       // a leap year
+        {{2023, 12, 31}, {2024, 1, 1}, 1},   {{2024, 1, 1}, {2023, 12, 25}, -7},
+        {{1970, 1, 1}, {2024, 1, 1}, 19723}, {{1601, 1, 1}, {1970, 1, 1}, 134774},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DaysBetween(c.a, c.b), c.days)
-            << c.a.year << "-" << c.a.month << "-" << c.a.day << " to " << c.b.year << "-" << c.b.month << "-"
-            << c.b.day;
+        EXPECT_EQ(DaysBetween(c.a, c.b), c.days) << c.a.year << "-" << c.a.month << "-" << c.a.day << " to " << c.b.year
+                                                 << "-" << c.b.month << "-" << c.b.day;
     }
 }
 

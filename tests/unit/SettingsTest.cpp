@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,8 +28,7 @@ public:
                             const std::wstring& fallback) const override {
         return target_.ReadString(section, key, fallback);
     }
-    void WriteString(const std::wstring& section, const std::wstring& key,
-                     const std::wstring& value) override {
+    void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) override {
         target_.WriteString(section, key, value);
     }
 
@@ -62,9 +62,7 @@ public:
         created.push_back(path);
         folders.insert(path);
     }
-    void PurgeOldCaptures(const std::wstring& folder, int position) override {
-        purges.emplace_back(folder, position);
-    }
+    void PurgeOldCaptures(const std::wstring& folder, int position) override { purges.emplace_back(folder, position); }
     std::optional<std::wstring> ReadAutostart() override { return autostart; }
     void WriteAutostart(const std::wstring& programPath) override { autostart = programPath; }
     void DeleteAutostart() override {
@@ -85,15 +83,22 @@ public:
     void HandHotKeysToHook(const HotKeyTable& table) override { handed.push_back(table); }
 };
 
-std::wstring UserTemp() { return std::wstring(kUserData) + L"Temp\\"; }
+std::wstring UserTemp() {
+    return std::wstring(kUserData) + L"Temp\\";
+}
 
 // ---- reading rule ----
 
 TEST(ParseSettingInt, AcceptsStrictSigned32BitDecimal) {
     const std::pair<const wchar_t*, std::int32_t> cases[] = {
-        {L"0", 0},          {L"-1", -1},           {L"7", 7},
-        {L"+12", 12},       {L"007", 7},           {L"2147483647", 2147483647},
-        {L"-2147483648", -2147483647 - 1},        {L"-0", 0},
+        {L"0", 0},
+        {L"-1", -1},
+        {L"7", 7},
+        {L"+12", 12},
+        {L"007", 7},
+        {L"2147483647", 2147483647},
+        {L"-2147483648", -2147483647 - 1},
+        {L"-0", 0},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(ParseSettingInt(text), expected) << std::string(text, text + std::wcslen(text));
@@ -101,8 +106,11 @@ TEST(ParseSettingInt, AcceptsStrictSigned32BitDecimal) {
 }
 
 TEST(ParseSettingInt, RejectsEverythingElse) {
-    const wchar_t* cases[] = {L"2147483648", L"-2147483649", L"99999999999999999999", L" 1", L"1 ",
-                              L"1a", L"", L"abc", L"-", L"+", L"$10", L"0x10", L"1.5", L"--1", L"\x0661"};
+    const wchar_t* cases[] = {L"2147483648", L"-2147483649", L"99999999999999999999",
+                              L" 1",         L"1 ",          L"1a",
+                              L"",           L"abc",         L"-",
+                              L"+",          L"$10",         L"0x10",
+                              L"1.5",        L"--1",         L"\x0661"};
     for (const wchar_t* text : cases) {
         EXPECT_THROW(ParseSettingInt(text), ConversionError) << std::string(text, text + std::wcslen(text));
     }
@@ -154,14 +162,8 @@ TEST(HotKeyForms, EveryCodeRoundTrips) {
 }
 
 TEST(HotKeyForms, ModifierPrefixes) {
-    const wchar_t* expected[8] = {L"",
-                                  L"Ctrl + ",
-                                  L"Alt + ",
-                                  L"Ctrl + Alt + ",
-                                  L"Shift + ",
-                                  L"Ctrl + Shift + ",
-                                  L"Alt + Shift + ",
-                                  L"Ctrl + Alt + Shift + "};
+    const wchar_t* expected[8] = {L"",         L"Ctrl + ",         L"Alt + ",         L"Ctrl + Alt + ",
+                                  L"Shift + ", L"Ctrl + Shift + ", L"Alt + Shift + ", L"Ctrl + Alt + Shift + "};
     for (int m = 0; m < 8; ++m) {
         EXPECT_EQ(ModifierPrefix(static_cast<std::uint8_t>(m)), expected[m]) << m;
         EXPECT_EQ(HotKeyText(static_cast<std::uint8_t>(m), L"F9"), std::wstring(expected[m]) + L"F9");
@@ -367,6 +369,84 @@ TEST(LoadSettings, ConversionErrorStopsAtThatKey) {
     EXPECT_TRUE(env.hints.empty());
 }
 
+// Every converted key in reading order, with a value that differs from the
+// start value, and how to tell that it has been read.
+struct OrderedKey {
+    const wchar_t* file;  // "c" config.ini, "h" HotKey.ini
+    const wchar_t* section;
+    std::wstring key;
+    std::wstring value;
+    std::function<bool(const Settings&, const HotKeyTable&)> read;
+};
+
+std::vector<OrderedKey> KeysInReadingOrder() {
+    std::vector<OrderedKey> keys = {
+        {L"c", L"Audio", L"Rate", L"3", [](const Settings& s, const HotKeyTable&) { return s.sampleRate == 3; }},
+        {L"c", L"Audio", L"Size", L"1", [](const Settings& s, const HotKeyTable&) { return s.sampleSize == 1; }},
+        {L"c", L"Audio", L"Track", L"1", [](const Settings& s, const HotKeyTable&) { return s.channels == 1; }},
+        {L"c", L"Video", L"Audio", L"0", [](const Settings& s, const HotKeyTable&) { return !s.recordAudio; }},
+        {L"c", L"Video", L"Quality", L"70", [](const Settings& s, const HotKeyTable&) { return s.videoQuality == 70; }},
+        {L"c", L"Video", L"Fps", L"25", [](const Settings& s, const HotKeyTable&) { return s.fps == 25; }},
+        {L"c", L"Video", L"Key Frames", L"15",
+         [](const Settings& s, const HotKeyTable&) { return s.keyFrames == L"15"; }},
+        {L"c", L"OutPut", L"OutPut", L"3", [](const Settings& s, const HotKeyTable&) { return s.outputAction == 3; }},
+        {L"c", L"OutPut", L"SaveDays", L"8", [](const Settings& s, const HotKeyTable&) { return s.saveDays == 8; }},
+        {L"c", L"OutPut", L"ScrollTime", L"350",
+         [](const Settings& s, const HotKeyTable&) { return s.scrollTime == 350; }},
+        {L"c", L"OutPut", L"DefaultFormat", L"3",
+         [](const Settings& s, const HotKeyTable&) { return s.defaultFormat == 3; }},
+        {L"c", L"Interface", L"ShowToolsBar", L"0",
+         [](const Settings& s, const HotKeyTable&) { return !s.showToolsBar; }},
+        {L"c", L"Interface", L"PlaySound", L"0", [](const Settings& s, const HotKeyTable&) { return !s.playSound; }},
+    };
+    for (int i = 5; i >= 0; --i) {
+        const auto at = static_cast<std::size_t>(i);
+        keys.push_back({L"c", L"Interface", L"Button" + std::to_wstring(i), std::to_wstring(5 - i),
+                        [at, i](const Settings& s, const HotKeyTable&) { return s.toolbar[at].tag == 5 - i; }});
+        keys.push_back({L"c", L"Interface", L"IsShow" + std::to_wstring(i), L"0",
+                        [at](const Settings& s, const HotKeyTable&) { return !s.toolbar[at].shown; }});
+    }
+    keys.push_back(
+        {L"c", L"OutPut", L"Jpg", L"65", [](const Settings& s, const HotKeyTable&) { return s.jpgQuality == 65; }});
+    keys.push_back({L"c", L"Interface", L"ButtonSize", L"3",
+                    [](const Settings& s, const HotKeyTable&) { return s.buttonSize == 3; }});
+    keys.push_back({L"c", L"Interface", L"ShowCaption", L"0",
+                    [](const Settings& s, const HotKeyTable&) { return !s.showCaption; }});
+    keys.push_back(
+        {L"h", L"HotKey", L"Count", L"6", [](const Settings&, const HotKeyTable& k) { return k.count == 6; }});
+    for (int i = 0; i < 6; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        keys.push_back({L"h", L"HotKey", L"CASKey" + std::to_wstring(i), std::to_wstring(i + 1),
+                        [at, i](const Settings&, const HotKeyTable& k) { return k.modifiers[at] == i + 1; }});
+    }
+    return keys;
+}
+
+TEST(LoadSettings, ReadsKeysInOrderAndStopsAtABadOne) {
+    const auto keys = KeysInReadingOrder();
+    for (std::size_t bad = 0; bad <= keys.size(); ++bad) {
+        FakeEnvironment env;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            auto& store = std::wstring(keys[i].file) == L"c" ? env.config : env.hotKeyIni;
+            store.WriteString(keys[i].section, keys[i].key, i == bad ? L"bad" : keys[i].value);
+        }
+        Settings s;
+        HotKeyTable table;
+        if (bad < keys.size()) {
+            EXPECT_THROW(LoadSettings(env, s, table), ConversionError) << "at " << bad;
+        } else {
+            EXPECT_NO_THROW(LoadSettings(env, s, table));
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].read(s, table), i < bad)
+                << "bad key " << bad << ", checking " << std::string(keys[i].key.begin(), keys[i].key.end());
+        }
+        // The purge follows SaveDays; the arrangement is applied once all six positions are read.
+        EXPECT_EQ(env.purges.size(), bad > 8 ? 1u : 0u) << bad;
+        EXPECT_EQ(env.arrangements.size(), bad > 24 ? 1u : 0u) << bad;
+    }
+}
+
 TEST(LoadSettings, ConversionErrorInHotKeySlotKeepsEarlierSlots) {
     FakeEnvironment env;
     env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
@@ -385,8 +465,7 @@ TEST(LoadSettings, CountBelowSixStillReadsSixSlots) {
     FakeEnvironment env;
     env.hotKeyIni.WriteString(L"HotKey", L"Count", L"3");
     for (int i = 0; i < 6; ++i) {
-        env.hotKeyIni.WriteString(L"HotKey", L"HotKey" + std::to_wstring(i),
-                                  HotKeyCodeToText(DefaultHotKey(i)));
+        env.hotKeyIni.WriteString(L"HotKey", L"HotKey" + std::to_wstring(i), HotKeyCodeToText(DefaultHotKey(i)));
         env.hotKeyIni.WriteString(L"HotKey", L"CASKey" + std::to_wstring(i), std::to_wstring(i));
     }
     Settings s;

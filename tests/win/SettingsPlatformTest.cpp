@@ -106,7 +106,9 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool HasBom(const std::wstring& path) {
     const auto bytes = FileBytes(path);
@@ -168,15 +170,14 @@ TEST(IniProfileStore, EveryHotKeyCharacterReadsBack) {
     }
     IniProfileStore reread(folder.Path() + L"HotKey.ini");
     for (int code : codes) {
-        EXPECT_EQ(HotKeyTextToCode(reread.ReadString(L"HotKey", L"HotKey" + std::to_wstring(code), L"")), code)
-            << code;
+        EXPECT_EQ(HotKeyTextToCode(reread.ReadString(L"HotKey", L"HotKey" + std::to_wstring(code), L"")), code) << code;
     }
 }
 
 TEST(IniProfileStore, BlanksAndQuotesAroundValuesSurvive) {
     ScratchFolder folder;
-    const wchar_t* values[] = {L" ", L"\t", L"  two blanks before", L"after ", L"\"quoted\"", L"'single'",
-                               L"\"", L"'", L"a \"b\" c", L"\"open"};
+    const wchar_t* values[] = {L" ",  L"\t", L"  two blanks before", L"after ", L"\"quoted\"", L"'single'",
+                               L"\"", L"'",  L"a \"b\" c",           L"\"open"};
     IniProfileStore store(folder.Path() + L"quotes.ini");
     for (std::size_t i = 0; i < std::size(values); ++i) store.WriteString(L"S", std::to_wstring(i), values[i]);
     IniProfileStore reread(folder.Path() + L"quotes.ini");
