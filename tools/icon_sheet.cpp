@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<std::uint8_t> png = EncodePng(width, height, sheet.px);
-    std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                    static_cast<std::streamsize>(png.size()));
+    std::ofstream(argv[1], std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return 0;
 }

@@ -45,7 +45,9 @@ UniqueBitmap MaskBitmap(const std::vector<std::uint32_t>& pixels, int size) {
 
 }  // namespace
 
-UniqueBitmap MakeIconBitmap(IconId id, int size) { return ColorBitmap(DrawIcon(id, size), size); }
+UniqueBitmap MakeIconBitmap(IconId id, int size) {
+    return ColorBitmap(DrawIcon(id, size), size);
+}
 
 UniqueImageList MakeImageList(int size, std::span<const IconId> icons) {
     UniqueImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, static_cast<int>(icons.size()), 0));
@@ -54,7 +56,8 @@ UniqueImageList MakeImageList(int size, std::span<const IconId> icons) {
         std::vector<std::uint32_t> pixels = DrawIcon(id, size);
         UniqueBitmap color = ColorBitmap(pixels, size);
         UniqueBitmap mask = MaskBitmap(pixels, size);
-        if (ImageList_Add(list.Get(), color.Get(), mask.Get()) < 0) throw std::runtime_error("Cannot fill an image list");
+        if (ImageList_Add(list.Get(), color.Get(), mask.Get()) < 0)
+            throw std::runtime_error("Cannot fill an image list");
     }
     return list;
 }

@@ -73,10 +73,14 @@ private:
 
 // The fixed literal/length code of deflate.
 void WriteLiteral(BitWriter& w, int symbol) {
-    if (symbol < 144) w.Code(0x30 + symbol, 8);
-    else if (symbol < 256) w.Code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) w.Code(symbol - 256, 7);
-    else w.Code(0xC0 + symbol - 280, 8);
+    if (symbol < 144)
+        w.Code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        w.Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        w.Code(symbol - 256, 7);
+    else
+        w.Code(0xC0 + symbol - 280, 8);
 }
 
 constexpr int kLenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -84,7 +88,8 @@ constexpr int kLenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  
 constexpr int kLenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr int kDistBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                              193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr int kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void WriteMatch(BitWriter& w, int length, int distance) {
     int li = 28;
@@ -107,9 +112,7 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& in) {
     w.Bits(1, 1);  // final block
     w.Bits(1, 2);  // fixed Huffman codes
     std::vector<int> head(1 << kHashBits, -1), prev(in.size(), -1);
-    auto hash = [&](std::size_t i) {
-        return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & ((1 << kHashBits) - 1);
-    };
+    auto hash = [&](std::size_t i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & ((1 << kHashBits) - 1); };
     auto insert = [&](std::size_t i) {
         if (i + kMinMatch > in.size()) return;
         int h = hash(i);
@@ -216,7 +219,11 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
             long score = 0;
             for (std::size_t i = 0; i < stride; ++i) {
                 int a = i >= 4 ? line[i - 4] : 0, b = above[i], c = i >= 4 ? above[i - 4] : 0;
-                int predictor = filter == 0 ? 0 : filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : Paeth(a, b, c);
+                int predictor = filter == 0   ? 0
+                                : filter == 1 ? a
+                                : filter == 2 ? b
+                                : filter == 3 ? (a + b) / 2
+                                              : Paeth(a, b, c);
                 candidate[i] = static_cast<std::uint8_t>(line[i] - predictor);
                 score += candidate[i] < 128 ? candidate[i] : 256 - candidate[i];
             }

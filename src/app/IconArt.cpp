@@ -85,7 +85,9 @@ Shape Ellipse(double cx, double cy, double rx, double ry) {
             cx - rx, cy - ry, cx + rx, cy + ry};
 }
 
-Shape Circle(double cx, double cy, double r) { return Ellipse(cx, cy, r, r); }
+Shape Circle(double cx, double cy, double r) {
+    return Ellipse(cx, cy, r, r);
+}
 
 double DistToSegment(double x, double y, Pt a, Pt b) {
     double vx = b.x - a.x, vy = b.y - a.y;
@@ -169,15 +171,15 @@ Shape Union(std::vector<Shape> parts) {
 
 Shape Minus(Shape a, Shape b) {
     double x0 = a.x0, y0 = a.y0, x1 = a.x1, y1 = a.y1;
-    return {[a = std::move(a), b = std::move(b)](double x, double y) { return a.inside(x, y) && !b.inside(x, y); },
-            x0, y0, x1, y1};
+    return {[a = std::move(a), b = std::move(b)](double x, double y) { return a.inside(x, y) && !b.inside(x, y); }, x0,
+            y0, x1, y1};
 }
 
 Shape Intersect(Shape a, Shape b) {
     double x0 = std::max(a.x0, b.x0), y0 = std::max(a.y0, b.y0);
     double x1 = std::min(a.x1, b.x1), y1 = std::min(a.y1, b.y1);
-    return {[a = std::move(a), b = std::move(b)](double x, double y) { return a.inside(x, y) && b.inside(x, y); },
-            x0, y0, x1, y1};
+    return {[a = std::move(a), b = std::move(b)](double x, double y) { return a.inside(x, y) && b.inside(x, y); }, x0,
+            y0, x1, y1};
 }
 
 // The points of a shape that lie at least d inside it (12 probes on a circle).
@@ -202,8 +204,8 @@ Shape Erode(Shape s, double d) {
 Shape ArrowHead(Pt tip, double deg, double length, double halfWidth) {
     double ux = std::cos(deg * kPi / 180), uy = std::sin(deg * kPi / 180);
     Pt base{tip.x - ux * length, tip.y - uy * length};
-    return Polygon({tip, {base.x - uy * halfWidth, base.y + ux * halfWidth},
-                    {base.x + uy * halfWidth, base.y - ux * halfWidth}});
+    return Polygon(
+        {tip, {base.x - uy * halfWidth, base.y + ux * halfWidth}, {base.x + uy * halfWidth, base.y - ux * halfWidth}});
 }
 
 // ---- paints ----
@@ -219,10 +221,13 @@ Paint Linear(Pt p0, Rgba c0, Pt p1, Rgba c1) {
     };
 }
 
-Paint Vertical(double y0, Rgba c0, double y1, Rgba c1) { return Linear({0, y0}, c0, {0, y1}, c1); }
+Paint Vertical(double y0, Rgba c0, double y1, Rgba c1) {
+    return Linear({0, y0}, c0, {0, y1}, c1);
+}
 
 Paint Radial(Pt c, double r, Rgba inner, Rgba outer) {
-    return [=](double x, double y) { return Mix(inner, outer, std::clamp(std::hypot(x - c.x, y - c.y) / r, 0.0, 1.0)); };
+    return
+        [=](double x, double y) { return Mix(inner, outer, std::clamp(std::hypot(x - c.x, y - c.y) / r, 0.0, 1.0)); };
 }
 
 // ---- canvas ----
@@ -232,7 +237,7 @@ struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     Pt Apply(Pt p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
     Affine Then(const Affine& outer) const {
-        return {outer.a * a + outer.c * b, outer.b * a + outer.d * b, outer.a * c + outer.c * d,
+        return {outer.a * a + outer.c * b, outer.b * a + outer.d * b,           outer.a * c + outer.c * d,
                 outer.b * c + outer.d * d, outer.a * e + outer.c * f + outer.e, outer.b * e + outer.d * f + outer.f};
     }
     Affine Inverse() const {
@@ -245,8 +250,12 @@ struct Affine {
     double Scale() const { return std::sqrt(std::abs(a * d - b * c)); }
 };
 
-Affine Translate(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
-Affine ScaleAbout(double sx, double sy, Pt c) { return {sx, 0, 0, sy, c.x - sx * c.x, c.y - sy * c.y}; }
+Affine Translate(double dx, double dy) {
+    return {1, 0, 0, 1, dx, dy};
+}
+Affine ScaleAbout(double sx, double sy, Pt c) {
+    return {sx, 0, 0, sy, c.x - sx * c.x, c.y - sy * c.y};
+}
 Affine RotateAbout(double deg, Pt c) {
     double cs = std::cos(deg * kPi / 180), sn = std::sin(deg * kPi / 180);
     return {cs, sn, -sn, cs, c.x - cs * c.x + sn * c.y, c.y - sn * c.x - cs * c.y};
@@ -255,7 +264,9 @@ Affine RotateAbout(double deg, Pt c) {
 class Canvas {
 public:
     explicit Canvas(int size)
-        : size_(size), samples_(size * kSub), scale_(size / kGrid),
+        : size_(size),
+          samples_(size * kSub),
+          scale_(size / kGrid),
           buf_(static_cast<std::size_t>(samples_) * samples_ * 4, 0.0f) {}
 
     int Size() const { return size_; }
@@ -313,9 +324,7 @@ public:
         Fill(Erode(s, Line()), paint);
     }
     // The usual look: a top-to-bottom gradient of the tone inside its edge.
-    void Framed(const Shape& s, const Tone& tone) {
-        Framed(s, tone.edge, Vertical(s.y0, tone.light, s.y1, tone.dark));
-    }
+    void Framed(const Shape& s, const Tone& tone) { Framed(s, tone.edge, Vertical(s.y0, tone.light, s.y1, tone.dark)); }
 
     std::vector<std::uint32_t> Resolve() const {
         std::vector<std::uint32_t> out(static_cast<std::size_t>(size_) * size_);
@@ -349,7 +358,7 @@ private:
 
     int size_;
     int samples_;
-    double scale_;  // device pixels per design unit
+    double scale_;            // device pixels per design unit
     std::vector<float> buf_;  // premultiplied RGBA samples
     Affine xf_;
 };
@@ -431,7 +440,8 @@ void DrawMonitor(Canvas& c, bool corners) {
     Shape bezel = c.SnapRect(2, 4, 30, 24, 2);
     c.Framed(bezel, kSlate);
     c.Fill(c.SnapRect(4, 6, 28, 22), Vertical(6, kScreen.light, 22, kScreen.dark));
-    c.Fill(Polygon({{13.5, 24}, {18.5, 24}, {19.5, 27.5}, {12.5, 27.5}}), Vertical(24, kSlate.dark, 27.5, kSlate.light));
+    c.Fill(Polygon({{13.5, 24}, {18.5, 24}, {19.5, 27.5}, {12.5, 27.5}}),
+           Vertical(24, kSlate.dark, 27.5, kSlate.light));
     c.Framed(c.SnapRect(8.5, 27, 23.5, 30, 1), kMetal);
     if (corners) {
         double t = c.AtLeast(1.6, 1);
@@ -504,7 +514,8 @@ void DrawAudio(Canvas& c) {
     Shape head = RoundRect(11, 2, 21, 19, 5);
     c.Framed(head, kMetal.edge, Linear({11, 0}, kMetal.light, {21, 0}, kMetal.dark));
     double t = c.AtLeast(1.0, 1);
-    for (double y : {7.0, 10.0, 13.0}) c.Fill(Intersect(Erode(head, c.Line()), c.SnapRect(11, y, 21, y + t)), Hex(0x5B6775, 0.8));
+    for (double y : {7.0, 10.0, 13.0})
+        c.Fill(Intersect(Erode(head, c.Line()), c.SnapRect(11, y, 21, y + t)), Hex(0x5B6775, 0.8));
     double w = c.AtLeast(2.2, 1.4);
     c.Fill(Arc(16, 12.5, 8.5, w, 0, 180), kSlate.light);
     c.Fill(c.SnapRect(15, 21, 17, 27.5), kSlate.light);
@@ -579,7 +590,8 @@ void DrawProducts(Canvas& c) {
 void DrawRoundButton(Canvas& c, const Tone& tone) {
     Shape disc = Circle(16, 16, 14);
     c.Framed(disc, tone.edge, Radial({13, 10}, 20, tone.light, tone.dark));
-    c.Fill(Intersect(Erode(disc, c.Line()), Ellipse(16, 9, 10, 6.5)), Vertical(2.5, Hex(0xFFFFFF, 0.55), 15.5, Hex(0xFFFFFF, 0.0)));
+    c.Fill(Intersect(Erode(disc, c.Line()), Ellipse(16, 9, 10, 6.5)),
+           Vertical(2.5, Hex(0xFFFFFF, 0.55), 15.5, Hex(0xFFFFFF, 0.0)));
 }
 
 void DrawExit(Canvas& c) {
@@ -704,7 +716,9 @@ void DrawClock(Canvas& c) {
     double t = c.AtLeast(1.4, 1);
     for (int i = 0; i < 4; ++i) {
         double a = i * 90 * kPi / 180;
-        c.Fill(Segment({16 + 8.2 * std::cos(a), 16 + 8.2 * std::sin(a)}, {16 + 9.6 * std::cos(a), 16 + 9.6 * std::sin(a)}, t), kSlate.light);
+        c.Fill(Segment({16 + 8.2 * std::cos(a), 16 + 8.2 * std::sin(a)},
+                       {16 + 9.6 * std::cos(a), 16 + 9.6 * std::sin(a)}, t),
+               kSlate.light);
     }
     c.Fill(Segment({16, 16}, {16, 8.5}, c.AtLeast(2.2, 1.3)), kInk);
     c.Fill(Segment({16, 16}, {21.5, 19}, c.AtLeast(1.8, 1.2)), kInk);
@@ -724,14 +738,8 @@ void DrawTemp(Canvas& c) {
     With(c, ScaleAbout(0.55, 0.55, {0, 0}).Then(Translate(14.5, 14.5)), [&] { DrawClock(c); });
 }
 
-Shape TrashBin(Canvas& c) {
-    (void)c;
-    return Polygon({{7, 10}, {25, 10}, {23.5, 29.5}, {8.5, 29.5}});
-}
-
 void DrawTrash(Canvas& c) {
-    Shape bin = TrashBin(c);
-    c.Framed(bin, kMetal);
+    c.Framed(Polygon({{7, 10}, {25, 10}, {23.5, 29.5}, {8.5, 29.5}}), kMetal);
     double t = c.AtLeast(1.3, 1);
     for (double x : {12.0, 16.0, 20.0}) c.Fill(Bar({x, 13}, {x + (x - 16) * 0.05, 26.5}, t), Hex(0x6E7B89));
     c.Framed(RoundRect(12.5, 2.5, 19.5, 7, 1.5), kMetal);
@@ -755,7 +763,8 @@ void DrawDeleteAll(Canvas& c) {
 void DrawRecord(Canvas& c) {
     Shape disc = Circle(16, 16, 12);
     c.Framed(disc, kRed.edge, Radial({13, 11}, 16, kRed.light, kRed.dark));
-    c.Fill(Intersect(Erode(disc, c.Line()), Ellipse(16, 10.5, 8, 5)), Vertical(5, Hex(0xFFFFFF, 0.6), 15, Hex(0xFFFFFF, 0)));
+    c.Fill(Intersect(Erode(disc, c.Line()), Ellipse(16, 10.5, 8, 5)),
+           Vertical(5, Hex(0xFFFFFF, 0.6), 15, Hex(0xFFFFFF, 0)));
 }
 
 void DrawStop(Canvas& c) {
@@ -845,7 +854,7 @@ void DrawResize(Canvas& c) {
 void DrawRotateRight(Canvas& c) {
     c.Framed(c.SnapRect(9, 15, 23, 29.5), kPaper.edge, Solid(kWhite));
     Landscape(c, c.SnapX(10.5), c.SnapY(16.5), c.SnapX(21.5), c.SnapY(28));
-    Shape arrow = CircularArrow({16, 17}, 12, c.AtLeast(3.2, 1.8), 195, 330, 4.4);
+    Shape arrow = CircularArrow({16, 17}, 12, c.AtLeast(3.2, 1.8), 195, 325, 5.2);
     c.Framed(arrow, kBlue);
 }
 
@@ -860,9 +869,9 @@ void DrawFlip(Canvas& c) {
     c.Framed(Polygon({{18.5, 5}, {18.5, 27}, {30.5, 16}}), kBlue.edge, Solid(Hex(0xE3EEF9)));
     double t = c.AtLeast(c.Line(), 1);
     double x = c.SnapX(16 - t / 2);
-    c.Fill({[=](double px, double py) { return px >= x && px < x + t && std::fmod(py + 100, 4) < 2.2; }, x, 1,
-            x + t, 31},
-           kSlate.dark);
+    c.Fill(
+        {[=](double px, double py) { return px >= x && px < x + t && std::fmod(py + 100, 4) < 2.2; }, x, 1, x + t, 31},
+        kSlate.dark);
 }
 
 void DrawMirror(Canvas& c) {
@@ -979,14 +988,15 @@ void Draw(Canvas& c, IconId id) {
 
 using I = IconId;
 
-constexpr IconId kList1[] = {I::FullScreen, I::Window, I::Scroll,         I::Shape, I::Video, I::Audio,
-                             I::Tools,      I::Options, I::Products,      I::Exit,  I::ShowMainWindow,
-                             I::App,        I::Help,    I::Mail,          I::Products, I::AppRecording};
-constexpr IconId kToolbar[] = {I::FullScreen, I::Window,  I::Scroll,   I::Shape,   I::Video,
-                               I::Audio,      I::Tools,   I::Options,  I::Products, I::Products};
-constexpr IconId kList4[] = {I::Editor, I::Print,   I::Clipboard, I::Delete, I::Save,  I::Mail,  I::Ask,
-                             I::Folder, I::Stop,    I::Record,    I::Options, I::Tools, I::Temp,  I::Play,
-                             I::Later,  I::Volume,  I::Help,      I::Exit,   I::FullScreenRegion, I::Restart};
+constexpr IconId kList1[] = {I::FullScreen, I::Window,  I::Scroll,   I::Shape,       I::Video,          I::Audio,
+                             I::Tools,      I::Options, I::Products, I::Exit,        I::ShowMainWindow, I::App,
+                             I::Help,       I::Mail,    I::Products, I::AppRecording};
+constexpr IconId kToolbar[] = {I::FullScreen, I::Window, I::Scroll,  I::Shape,    I::Video,
+                               I::Audio,      I::Tools,  I::Options, I::Products, I::Products};
+constexpr IconId kList4[] = {
+    I::Editor, I::Print,  I::Clipboard,        I::Delete, I::Save, I::Mail, I::Ask,   I::Folder,
+    I::Stop,   I::Record, I::Options,          I::Tools,  I::Temp, I::Play, I::Later, I::Volume,
+    I::Help,   I::Exit,   I::FullScreenRegion, I::Restart};
 
 }  // namespace
 

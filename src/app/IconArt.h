@@ -67,8 +67,9 @@ inline constexpr int kIconCount = static_cast<int>(IconId::AlignRight) + 1;
 // Pixels of one picture: size x size, rows top-down, each pixel
 // (alpha << 24) | (red << 16) | (green << 8) | blue with straight (not
 // premultiplied) alpha, which is the layout of a 32-bit DIB, of an icon's
-// colour bitmap and of a .ico image. Any size of at least 8 works; the art is
-// tuned for 16, 24, 32, 48 and 256.
+// colour bitmap and of a .ico image; fully transparent pixels are 0. Sizes 8
+// to 1024 work (std::out_of_range otherwise); the art is tuned for 16, 24, 32,
+// 48 and 256.
 std::vector<std::uint32_t> DrawIcon(IconId id, int size);
 
 // The main window's image lists, numbered 1 to 4 as the program names them.

@@ -59,10 +59,10 @@ private:
 // One mechanical click: a sharp burst of band-limited noise with a quieter,
 // longer rattle behind it and a falling low thump under it.
 struct Click {
-    double start;       // seconds
-    double level;       // relative loudness
-    double centre;      // Hz of the noise band
-    double thumpHz;     // start pitch of the thump
+    double start;    // seconds
+    double level;    // relative loudness
+    double centre;   // Hz of the noise band
+    double thumpHz;  // start pitch of the thump
     double thumpLevel;
 };
 

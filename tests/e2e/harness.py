@@ -716,11 +716,29 @@ class E2ETestCase(unittest.TestCase):
         self.display.park_pointer()
 
     def tearDown(self):
-        if not self._outcome.success:
+        if self._failed():
             self.keep_artifacts()
+        else:
+            shutil.rmtree(self.artifacts, ignore_errors=True)
         for app in self.apps:
             app.kill()
         self.prefix.kill_all()
+
+    def _failed(self):
+        """Whether this test has failed so far (tearDown runs before the outcome is
+        final). Python 3.11 reports failures at once; older ones collect them."""
+        outcome = self._outcome
+        result = getattr(outcome, "result", None)
+        if result is not None:
+            for test, _ in list(result.failures) + list(result.errors):
+                if test is self or getattr(test, "test_case", None) is self:
+                    return True
+        return any(exc_info for _, exc_info in getattr(outcome, "errors", []))
+
+    def fresh_start(self):
+        """For a table of cases in one test: no program running and no user data."""
+        self.prefix.kill_all()
+        self.prefix.reset_user_data()
 
     def keep_artifacts(self):
         self.artifacts.mkdir(parents=True, exist_ok=True)
@@ -754,7 +772,8 @@ class E2ETestCase(unittest.TestCase):
                 self.fail(f"{EXE_NAME} ended with exit code {app.exit_code} before its window showed; "
                           f"stderr: {app.stderr()[-2000:]}")
             if time.monotonic() >= deadline:
-                self.fail(f"no visible window of class {MAIN_CLASS!r} within {scaled(timeout):.0f} s")
+                self.fail(f"no visible window of class {MAIN_CLASS!r} within {scaled(timeout):.0f} s; "
+                          f"window: {state}; message boxes: {self.driver.dialogs()}")
             time.sleep(0.2)
 
     def quit_app(self, app, timeout=60):
@@ -784,45 +803,70 @@ class E2ETestCase(unittest.TestCase):
 
 
 class _JsonResult(unittest.TextTestResult):
+    """Also keeps one record per test for the JSON report; a test with a failed
+    subtest is one failed test."""
+
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
         self.records = []
-        self._started = {}
+        self._current = {}
 
     def startTest(self, test):
-        self._started[test.id()] = time.monotonic()
+        self._current = {"name": test.id(), "outcome": None, "detail": [], "started": time.monotonic()}
         super().startTest(test)
 
-    def _record(self, test, outcome, detail=""):
-        seconds = time.monotonic() - self._started.get(test.id(), time.monotonic())
-        self.records.append({"name": test.id(), "outcome": outcome, "seconds": round(seconds, 1),
-                             "detail": detail})
+    def stopTest(self, test):
+        super().stopTest(test)
+        self._finish(test)
+
+    def _finish(self, test):
+        current, self._current = self._current, {}
+        if not current or current["outcome"] is None:
+            return
+        self.records.append({"name": current["name"], "outcome": current["outcome"],
+                             "seconds": round(time.monotonic() - current["started"], 1),
+                             "detail": "\n".join(current["detail"])})
+
+    def _set(self, test, outcome, detail=""):
+        if not self._current or self._current["name"] != test.id():
+            # Errors of a class or module set-up arrive outside any test.
+            self._current = {"name": test.id(), "outcome": None, "detail": [], "started": time.monotonic()}
+            self._set(test, outcome, detail)
+            self._finish(test)
+            return
+        if self._current["outcome"] != "failed":
+            self._current["outcome"] = outcome
+        if detail:
+            self._current["detail"].append(detail)
 
     def addSuccess(self, test):
         super().addSuccess(test)
-        self._record(test, "passed")
+        self._set(test, "passed")
 
     def addFailure(self, test, err):
         super().addFailure(test, err)
-        self._record(test, "failed", self._exc_info_to_string(err, test))
+        self._set(test, "failed", self._exc_info_to_string(err, test))
 
     def addError(self, test, err):
         super().addError(test, err)
-        name = test.id() if hasattr(test, "id") else str(test)
-        self.records.append({"name": name, "outcome": "failed", "seconds": 0,
-                             "detail": self._exc_info_to_string(err, test)})
+        self._set(test, "failed", self._exc_info_to_string(err, test))
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is not None:
+            self._set(test, "failed", f"{subtest.id()}: " + self._exc_info_to_string(err, test))
 
     def addSkip(self, test, reason):
         super().addSkip(test, reason)
-        self._record(test, "skipped", reason)
+        self._set(test, "skipped", reason)
 
     def addExpectedFailure(self, test, err):
         super().addExpectedFailure(test, err)
-        self._record(test, "passed")
+        self._set(test, "passed")
 
     def addUnexpectedSuccess(self, test):
         super().addUnexpectedSuccess(test)
-        self._record(test, "failed", "unexpected success")
+        self._set(test, "failed", "unexpected success")
 
 
 def main(argv=None):

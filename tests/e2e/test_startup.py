@@ -68,7 +68,7 @@ class StartupTest(E2ETestCase):
         ]
         for (left, top), expected in cases:
             with self.subTest(left=left, top=top):
-                self.prefix.reset_user_data()
+                self.fresh_start()
                 self.prefix.preset_ini("Config.ini", "Other", "Left", left)
                 self.prefix.preset_ini("Config.ini", "Other", "Top", top)
                 app = self.start_app()
@@ -98,6 +98,7 @@ class StartupTest(E2ETestCase):
         ]
         for before, running, after in cases:
             with self.subTest(before=before):
+                self.fresh_start()
                 self.prefix.reg_delete(DIRECTDRAW_KEY)
                 if before != "no key":
                     self.prefix.reg_add(DIRECTDRAW_KEY)

@@ -50,8 +50,7 @@ class CloseToTrayTest(E2ETestCase):
     def test_no_balloon_without_tifirst(self):
         for value in ("0", None):  # None: the key is missing, which reads as 0
             with self.subTest(TIFirst=value):
-                self.prefix.kill_all()
-                self.prefix.reset_user_data()
+                self.fresh_start()
                 self.prefix.preset_ini("Config.ini", "Other", "TIFirst", value)
                 app = self.start_app()
                 self.close_to_tray(app)

@@ -16,8 +16,12 @@ using namespace hsc;
 
 namespace {
 
-std::uint32_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
+std::uint32_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b.at(at) | (b.at(at + 1) << 8);
+}
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return Le16(b, at) | (Le16(b, at + 2) << 16);
+}
 std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return (b.at(at) << 24) | (b.at(at + 1) << 16) | (b.at(at + 2) << 8) | b.at(at + 3);
 }
@@ -106,7 +110,9 @@ TEST(ShutterSound, IsAShortLoudDoubleClickBelowFullScale) {
     }
 }
 
-TEST(ShutterSound, IsTheSameEveryTime) { EXPECT_EQ(ShutterSound(22050), ShutterSound(22050)); }
+TEST(ShutterSound, IsTheSameEveryTime) {
+    EXPECT_EQ(ShutterSound(22050), ShutterSound(22050));
+}
 
 // ---- PNG ----
 
@@ -248,7 +254,9 @@ TEST(Png, RoundTripsPixelsExactly) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             seed = seed * 1103515245u + 12345u;
-            std::uint32_t p = (x < 10) ? 0u : (y % 3 == 0) ? seed : ((x * 7u) << 16 | (y * 11u) << 8 | (x ^ y)) | 0xC0000000u;
+            std::uint32_t p = (x < 10)       ? 0u
+                              : (y % 3 == 0) ? seed
+                                             : ((x * 7u) << 16 | (y * 11u) << 8 | (x ^ y)) | 0xC0000000u;
             pixels.push_back(p);
         }
     }
@@ -379,13 +387,34 @@ TEST(IconArt, ListsHaveTheirSizesAndThePicturesTheWindowsUse) {
         std::vector<std::pair<int, I>> at;
     };
     const Expect cases[] = {
-        {1, 24, 16, {{8, I::Products}, {9, I::Exit}, {10, I::ShowMainWindow}, {11, I::App}, {12, I::Help},
-                     {14, I::Products}, {15, I::AppRecording}}},
+        {1,
+         24,
+         16,
+         {{8, I::Products},
+          {9, I::Exit},
+          {10, I::ShowMainWindow},
+          {11, I::App},
+          {12, I::Help},
+          {14, I::Products},
+          {15, I::AppRecording}}},
         {2, 32, 10, {{8, I::Products}, {9, I::Products}}},
         {3, 48, 10, {{8, I::Products}, {9, I::Products}}},
-        {4, 32, 20, {{0, I::Editor}, {1, I::Print}, {2, I::Clipboard}, {3, I::Delete}, {4, I::Save}, {5, I::Mail},
-                     {7, I::Folder}, {8, I::Stop}, {9, I::Record}, {10, I::Options}, {11, I::Tools},
-                     {18, I::FullScreenRegion}, {19, I::Restart}}},
+        {4,
+         32,
+         20,
+         {{0, I::Editor},
+          {1, I::Print},
+          {2, I::Clipboard},
+          {3, I::Delete},
+          {4, I::Save},
+          {5, I::Mail},
+          {7, I::Folder},
+          {8, I::Stop},
+          {9, I::Record},
+          {10, I::Options},
+          {11, I::Tools},
+          {18, I::FullScreenRegion},
+          {19, I::Restart}}},
     };
     for (const Expect& e : cases) {
         SCOPED_TRACE(e.list);

@@ -63,7 +63,8 @@ std::uint32_t Expected(std::uint32_t argb) {
 int ChannelDistance(std::uint32_t p, std::uint32_t q) {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
     }
     return worst;
 }
