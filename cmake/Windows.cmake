@@ -59,3 +59,26 @@ add_custom_target(dist ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${DEFAULT_FILES} ${HSC_GEN_DIR}/Camera.wav ${DIST_DIR}
   DEPENDS ScreenCapture CapHook ${DEFAULT_FILES}
   COMMENT "Laying out dist/")
+
+# Test-only stand-in DLLs: each tests/helpers/dll/NAME.cpp (with NAME.def when there
+# is one) becomes NAME.dll beside the test exe. The targets carry a prefix so that
+# they never shadow a system library of the same name; the import libraries go aside.
+file(GLOB HELPER_DLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/helpers/dll/*.cpp)
+foreach(helper IN LISTS HELPER_DLL_SOURCES)
+  get_filename_component(name ${helper} NAME_WE)
+  get_filename_component(folder ${helper} DIRECTORY)
+  set(sources ${helper})
+  if(EXISTS ${folder}/${name}.def)
+    list(APPEND sources ${folder}/${name}.def)
+  endif()
+  add_library(helper_dll_${name} SHARED ${sources})
+  set_target_properties(helper_dll_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX ""
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/helper_dll_imports)
+  target_link_options(helper_dll_${name} PRIVATE ${STATIC_RUNTIME})
+  target_link_libraries(helper_dll_${name} PRIVATE ${WIN_LIBS})
+  add_dependencies(win_tests helper_dll_${name})
+endforeach()
+# The output-action tests install a printer and start the fake Paint.
+target_link_libraries(install_printer PRIVATE winspool)
+target_link_libraries(win_tests PRIVATE winspool)
+add_dependencies(win_tests mspaint)

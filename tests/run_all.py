@@ -41,6 +41,7 @@ TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
 TIMEOUTS = {"unit": 600, "win": 900, "e2e": 2400}
 
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
+import harness  # noqa: E402  (the display and Wine prefixes, shared with the e2e suites)
 
 
 class LevelResult:
@@ -124,8 +125,6 @@ def run_unit(patterns):
 
 
 def run_win(patterns):
-    import harness
-
     result = LevelResult("win")
     exe = BUILD_DIR / "win" / "win_tests.exe"
     json_path = RESULTS / "win.json"
@@ -207,10 +206,7 @@ def _tee(process, log, deadline):
 
 
 def _kill_e2e_leftovers():
-    import harness
-
-    for prefix in (BUILD_DIR / "e2e" / "prefixes").glob("*"):
-        harness.wineserver_kill(prefix)
+    harness.remove_stale_prefixes()
 
 
 RUNNERS = {"unit": run_unit, "win": run_win, "e2e": run_e2e}

@@ -36,6 +36,7 @@ int Application::Run() {
     mainForm_->Show();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (PreviewKeyMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/PngFile.h"  // EncodePng: icon tools write sheets with it too
+
 namespace hsc {
 
 // One square picture for an icon file; pixels as DrawIcon gives them
@@ -10,9 +12,6 @@ struct IconImage {
     int size;
     std::vector<std::uint32_t> pixels;
 };
-
-// A PNG file (8-bit RGBA, zlib stream of fixed-Huffman deflate blocks).
-std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint32_t>& pixels);
 
 // A .ico file holding the images in the given order: sizes up to 255 as
 // 32-bit BMP entries with an AND mask, 256 as a PNG entry (as the shell

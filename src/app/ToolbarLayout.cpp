@@ -4,16 +4,6 @@
 
 namespace hsc {
 
-ToolbarFit FitToToolbar(const std::vector<ToolbarButtonSize>& buttons, int nonClientWidth, int nonClientHeight) {
-    ToolbarFit fit;
-    for (const auto& button : buttons)
-        if (button.visible) fit.toolbarWidth += button.width;
-    fit.toolbarHeight = buttons.empty() ? 0 : buttons.front().height;
-    fit.windowWidth = fit.toolbarWidth + nonClientWidth;
-    fit.windowHeight = fit.toolbarHeight + nonClientHeight;
-    return fit;
-}
-
 void ArrangeCaptureButtons(CaptureButtonBars& bars, const std::array<ButtonPlacement, kHotKeySlots>& placements) {
     // Hidden buttons go back to the end of the shown bar, the last one first.
     bars.shown.insert(bars.shown.end(), bars.hidden.rbegin(), bars.hidden.rend());

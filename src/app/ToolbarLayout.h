@@ -4,25 +4,9 @@
 
 #include "settings/HotKeys.h"
 #include "settings/Settings.h"
+#include "ui/ToolbarFit.h"
 
 namespace hsc {
-
-struct ToolbarButtonSize {
-    int width = 0;
-    int height = 0;
-    bool visible = true;
-};
-
-struct ToolbarFit {
-    int toolbarWidth = 0;
-    int toolbarHeight = 0;
-    int windowWidth = 0;
-    int windowHeight = 0;
-};
-
-// Sizes the toolbar to its visible buttons and the window to the toolbar plus
-// its frame: the toolbar is as high as its first button.
-ToolbarFit FitToToolbar(const std::vector<ToolbarButtonSize>& buttons, int nonClientWidth, int nonClientHeight);
 
 // The two bars of the six capture buttons (by tag): those shown on the main
 // toolbar and those hidden, each in its order.

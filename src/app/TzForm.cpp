@@ -10,23 +10,21 @@
 #include "app/Application.h"
 #include "app/DirectDrawEmulation.h"
 #include "app/HotKeyDecision.h"
+#include "app/Product.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
+#include "ui/Toolbar.h"
 
 namespace hsc {
 
 namespace {
 
 constexpr int kButtonWidth = 60;
-constexpr int kMaxButtonWidth = 90;
-constexpr int kButtonHeight = 52;
 constexpr int kProductsTag = 8;
 constexpr int kShapeCommand = 3;
 constexpr int kToolsCommand = 6;
 constexpr int kOptionsCommand = 7;
 
-constexpr wchar_t kProductsAddress[] = L"https://www.harrowmede.com/products/";
-constexpr wchar_t kSupportAddress[] = L"mailto:support@harrowmede.com?subject=Harrowmede%20Screen%20Capture";
 
 // Menu and toolbar command identifiers. Items that start a command carry
 // kCommandBase + their tag, as the toolbar buttons do.
@@ -161,16 +159,7 @@ void TzForm::CreateToolBar() {
     ImageList_Copy(imageList1_.Get(), kProductsTag, imageList1_.Get(), 14, ILCF_MOVE);
     ImageList_Copy(imageList2_.Get(), kProductsTag, imageList2_.Get(), 9, ILCF_MOVE);
 
-    toolBar1_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
-                                    CCS_NORESIZE | CCS_NOPARENTALIGN,
-                                0, 0, 0, 0, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(toolBar1_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(toolBar1_, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_DOUBLEBUFFER);
-    SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(imageList2_.Get()));
-    // Buttons are 60 wide; a caption that needs more widens its button rather than being cut.
-    SendMessageW(toolBar1_, TB_SETBUTTONWIDTH, 0,
-                 MAKELPARAM(ScaleForWindow(Handle(), kButtonWidth), ScaleForWindow(Handle(), kMaxButtonWidth)));
+    toolBar1_ = CreateToolbar(Handle(), imageList2_.Get(), kButtonWidth, {});
     for (int tag = 0; tag < 9; ++tag) {
         buttonOrder_.push_back(tag);
         hints_[tag] = kButtons[tag].caption;
@@ -254,24 +243,7 @@ void TzForm::CreateTrayIcon() {
                                                [this](UINT button) { TrayMouseUp(button); });
 }
 
-void TzForm::FitToToolbar() {
-    std::vector<ToolbarButtonSize> buttons;
-    const int count = static_cast<int>(SendMessageW(toolBar1_, TB_BUTTONCOUNT, 0, 0));
-    const DWORD buttonSize = static_cast<DWORD>(SendMessageW(toolBar1_, TB_GETBUTTONSIZE, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        RECT rect{};
-        SendMessageW(toolBar1_, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&rect));
-        const bool hidden = SendMessageW(toolBar1_, TB_ISBUTTONHIDDEN, kCommandBase + buttonOrder_[i], 0) != 0;
-        buttons.push_back({rect.right - rect.left, HIWORD(buttonSize), !hidden});
-    }
-    RECT window, client;
-    GetWindowRect(Handle(), &window);
-    GetClientRect(Handle(), &client);
-    const ToolbarFit fit = hsc::FitToToolbar(buttons, (window.right - window.left) - client.right,
-                                             (window.bottom - window.top) - client.bottom);
-    SetWindowPos(toolBar1_, nullptr, 0, 0, fit.toolbarWidth, fit.toolbarHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(Handle(), nullptr, 0, 0, fit.windowWidth, fit.windowHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void TzForm::FitToToolbar() { FitWindowToToolbar(Handle(), toolBar1_); }
 
 void TzForm::ArrangeCaptureButtons(const std::array<ButtonPlacement, kHotKeySlots>& placements) {
     hsc::ArrangeCaptureButtons(captureBars_, placements);
@@ -301,8 +273,7 @@ void TzForm::RunCommand(int command) {
         app.CommandIdle = false;
         EnableTrayItems(13, false);
     }
-    if (command < 0 || command > kOptionsCommand) return;
-    ReportUnavailable(command);
+    if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);
 }
 
 // Commands whose windows this version does not have yet say so and leave the
@@ -374,7 +345,7 @@ void TzForm::ShowMainWindow1Click() {
 void TzForm::ToolButton1Click(int tag) { RunCommand(tag); }
 
 void TzForm::ToolButton9Click() {
-    ShellExecuteW(Handle(), L"open", L"iexplore.exe", kProductsAddress, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(Handle(), L"open", L"iexplore.exe", kProductsPage, nullptr, SW_SHOWNORMAL);
 }
 
 void TzForm::HelpClick() {
@@ -383,7 +354,7 @@ void TzForm::HelpClick() {
 }
 
 void TzForm::Submitmyquestion1Click() {
-    ShellExecuteW(Handle(), L"open", kSupportAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(Handle(), L"open", kSupportMailto, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TzForm::SelectShape(CaptureShape shape) {

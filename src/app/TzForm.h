@@ -35,6 +35,7 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     void RunCommand(int command);
+
     void ShowToolbar();
     void QuitFromMessage();
     void FitToToolbar();
@@ -44,6 +45,12 @@ public:
     void SetButtonHint(int tag, const std::wstring& hint);
 
     CaptureShape SelectedShape() const { return shape_; }
+
+    // The help items, which the library's help menu runs too.
+    void HelpClick();
+    void Submitmyquestion1Click();
+    // Tells the user that a command is not part of this version yet.
+    void ReportUnavailable(int command);
 
 private:
     void FormCreate();
@@ -67,11 +74,8 @@ private:
     void TrayMouseUp(UINT button);
     void ShowMainWindow1Click();
     void Exit1Click();
-    void HelpClick();
-    void Submitmyquestion1Click();
     void OnHookKey(WPARAM wp, LPARAM lp);
     void EnableTrayItems(int count, bool enabled);
-    void ReportUnavailable(int command);
     LRESULT OnNotify(const NMHDR& header);
     void MeasureMenuImage(MEASUREITEMSTRUCT& item);
     void DrawMenuImage(const DRAWITEMSTRUCT& item);

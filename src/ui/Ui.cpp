@@ -2,6 +2,8 @@
 
 #include "ui/Ui.h"
 
+#include <vector>
+
 namespace hsc {
 
 void ShowErrorBox(HWND owner, const std::wstring& message) {
@@ -30,6 +32,67 @@ int ScaleForWindow(HWND hwnd, int size96) {
     UINT dpi = getDpi && hwnd ? getDpi(hwnd) : 96;
     if (dpi == 0) dpi = 96;
     return MulDiv(size96, static_cast<int>(dpi), 96);
+}
+
+}  // namespace hsc
+
+namespace hsc {
+
+namespace {
+
+struct ThreadWindows {
+    HWND keep;
+    std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK DisableOthers(HWND hwnd, LPARAM lp) {
+    auto& state = *reinterpret_cast<ThreadWindows*>(lp);
+    if (hwnd != state.keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        EnableWindow(hwnd, FALSE);
+        state.disabled.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+std::vector<KeyPreview*>& KeyPreviews() {
+    static std::vector<KeyPreview*> previews;
+    return previews;
+}
+
+}  // namespace
+
+void ShowModal(HWND window) {
+    ThreadWindows state{window, {}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&state));
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    MSG msg;
+    while (IsWindowVisible(window)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
+            break;
+        }
+        if (PreviewKeyMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    for (HWND hwnd : state.disabled)
+        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+}
+
+void RegisterKeyPreview(KeyPreview* window) { KeyPreviews().push_back(window); }
+
+void UnregisterKeyPreview(KeyPreview* window) { std::erase(KeyPreviews(), window); }
+
+bool PreviewKeyMessage(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    for (KeyPreview* preview : KeyPreviews()) {
+        HWND window = preview->PreviewWindow();
+        if (window && (msg.hwnd == window || IsChild(window, msg.hwnd)))
+            return preview->PreviewKeyDown(static_cast<UINT>(msg.wParam));
+    }
+    return false;
 }
 
 }  // namespace hsc

@@ -35,3 +35,26 @@ void ProcessMessages();
 int ScaleForWindow(HWND hwnd, int size96);
 
 }  // namespace hsc
+
+namespace hsc {
+
+// Shows the window modally: the thread's other windows take no input until
+// the window hides again. Returns then.
+void ShowModal(HWND window);
+
+// The keyboard goes to the window (or its children) before the focused
+// control sees it: windows with key preview register here and the message
+// loop asks them first.
+class KeyPreview {
+public:
+    virtual ~KeyPreview() = default;
+    virtual HWND PreviewWindow() const = 0;
+    // True when the key was handled and must not reach the focused control.
+    virtual bool PreviewKeyDown(UINT virtualKey) = 0;
+};
+void RegisterKeyPreview(KeyPreview* window);
+void UnregisterKeyPreview(KeyPreview* window);
+// Runs the registered previews for a message; true when one handled it.
+bool PreviewKeyMessage(const MSG& msg);
+
+}  // namespace hsc

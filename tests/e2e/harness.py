@@ -23,6 +23,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -71,11 +72,6 @@ def wait_until(condition, timeout, interval=0.1, what="condition"):
         if time.monotonic() >= deadline:
             raise TimeoutError(f"timed out after {scaled(timeout):.0f} s waiting for {what}")
         time.sleep(interval)
-
-
-def linux_to_windows(path):
-    """A Linux path as Wine's Z: drive sees it."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 # --- X display ---------------------------------------------------------------
@@ -170,6 +166,24 @@ def wine_env(prefix, display):
     return env
 
 
+def run_wine(command, env, timeout, cwd=None):
+    """Runs a Wine command; returns (exit status or None after a time-out, stdout,
+    stderr). Output goes through files, not pipes: Wine's background processes
+    (services, explorer) inherit the output handles of the process that starts
+    them and would keep a pipe open long after the command ends."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        try:
+            status = subprocess.run(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                    timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            status = None
+        texts = []
+        for f in (out, err):
+            f.seek(0)
+            texts.append(f.read().decode("utf-8", errors="replace").replace("\r\n", "\n"))
+        return status, texts[0], texts[1]
+
+
 def wine_version():
     result = subprocess.run(["wine", "--version"], capture_output=True, text=True, timeout=60)
     return result.stdout.strip() or "unknown"
@@ -181,10 +195,8 @@ def _slug(text):
 
 def wineserver_kill(prefix):
     env = dict(os.environ, WINEPREFIX=str(prefix))
-    with contextlib.suppress(subprocess.TimeoutExpired):
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
-    with contextlib.suppress(subprocess.TimeoutExpired):
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
+    run_wine(["wineserver", "-k"], env, 60)
+    run_wine(["wineserver", "-w"], env, 60)
 
 
 def base_prefix(display):
@@ -208,14 +220,17 @@ def base_prefix(display):
         env = wine_env(temp, display)
         started = time.monotonic()
         try:
-            subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=scaled(600), check=True)
-            subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=scaled(300))
+            status, out, err = run_wine(["wineboot", "-i"], env, scaled(600))
+            if status != 0:
+                raise RuntimeError(f"wineboot -i failed ({status}): {out}{err}")
+            run_wine(["wineserver", "-w"], env, scaled(300))
             # Wine draws window frames itself, so title bars behave as on Windows.
-            subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
-                            "/t", "REG_SZ", "/d", "N", "/f"],
-                           env=env, capture_output=True, timeout=scaled(300), check=True)
+            status, out, err = run_wine(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                                         "/t", "REG_SZ", "/d", "N", "/f"], env, scaled(300))
+            if status != 0:
+                raise RuntimeError(f"setting Managed=N failed ({status}): {out}{err}")
             # The registry reaches the files only when the server ends.
-            subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=scaled(300))
+            run_wine(["wineserver", "-w"], env, scaled(300))
         except BaseException:
             wineserver_kill(temp)
             shutil.rmtree(temp, ignore_errors=True)
@@ -224,6 +239,23 @@ def base_prefix(display):
         temp.rename(base)
         log(f"harness: base prefix ready in {time.monotonic() - started:.1f} s")
         return base
+
+
+def remove_stale_prefixes():
+    """Suite prefixes left by runs that were killed (named after their process id)."""
+    for folder in (WORK_DIR / "prefixes").glob("*-*"):
+        pid = folder.name.rsplit("-", 1)[1]
+        if not pid.isdigit():
+            continue
+        try:
+            os.kill(int(pid), 0)
+            continue  # still running
+        except ProcessLookupError:
+            pass
+        except PermissionError:
+            continue
+        wineserver_kill(folder)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def copy_prefix(display, destination):
@@ -252,10 +284,8 @@ def _decode_ini(data):
         return data[2:].decode("utf-16-le", errors="replace"), "utf-16"
     if data.startswith(b"\xef\xbb\xbf"):
         return data[3:].decode("utf-8", errors="replace"), "utf-8-sig"
-    try:
-        return data.decode("utf-8"), "ansi"
-    except UnicodeDecodeError:
-        return data.decode("cp1252", errors="replace"), "ansi"
+    # Without a mark the profile API reads the ANSI code page, 1252 under Wine here.
+    return data.decode("cp1252", errors="replace"), "ansi"
 
 
 def _encode_ini(text, encoding):
@@ -401,15 +431,11 @@ class Driver:
         self.history = []
 
     def run(self, *args, timeout=60):
-        command = ["wine", str(self.exe), *map(str, args)]
-        try:
-            result = subprocess.run(command, env=self.prefix.env, capture_output=True, text=True,
-                                    encoding="utf-8", errors="replace", timeout=scaled(timeout) + 30)
-            rc, out = result.returncode, result.stdout
-        except subprocess.TimeoutExpired as e:
-            rc, out = -1, (e.stdout or b"").decode("utf-8", "replace") if isinstance(e.stdout, bytes) else ""
-        self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}[rc={rc}]\n")
-        return rc, out.replace("\r\n", "\n")
+        status, out, err = run_wine(["wine", str(self.exe), *map(str, args)], self.prefix.env,
+                                    scaled(timeout) + 30)
+        rc = -1 if status is None else status
+        self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}{err}[rc={rc}]\n")
+        return rc, out
 
     @staticmethod
     def _fields(out):
@@ -587,8 +613,8 @@ class Prefix:
 
     # Registry, through reg.exe in this prefix (the running server sees the values at once).
     def _reg(self, *args):
-        return subprocess.run(["wine", "reg", *args], env=self.env, capture_output=True, text=True,
-                              errors="replace", timeout=scaled(120))
+        status, out, err = run_wine(["wine", "reg", *args], self.env, scaled(120))
+        return subprocess.CompletedProcess(args, -1 if status is None else status, out, err)
 
     def reg_query(self, key, name):
         """(type, value) of a value, or None when the key or value is missing.
@@ -625,11 +651,17 @@ class Prefix:
         """Starts the installed program as a user would: working folder = program folder."""
         return App(self, artifacts, name)
 
-    def kill_all(self):
+    def reset_wine(self):
+        """Ends every Wine process of the prefix, then starts a persistent server:
+        processes started while a server is still coming up or going down can
+        stall for a minute and more, and a warm server starts each one faster."""
         wineserver_kill(self.path)
+        run_wine(["wineserver", "-p"], self.env, scaled(60))
+        # Bring up the desktop and the services now rather than with the first test step.
+        self.driver.run("find-class", "#32770")
 
     def remove(self):
-        self.kill_all()
+        wineserver_kill(self.path)
         if os.environ.get("HSC_E2E_KEEP_PREFIX") != "1":
             shutil.rmtree(self.path, ignore_errors=True)
 
@@ -705,7 +737,7 @@ class E2ETestCase(unittest.TestCase):
             cls.prefix.remove()
 
     def setUp(self):
-        self.prefix.kill_all()
+        self.prefix.reset_wine()
         self.prefix.reset_user_data()
         self.prefix.install()
         self.driver = self.prefix.driver
@@ -722,7 +754,7 @@ class E2ETestCase(unittest.TestCase):
             shutil.rmtree(self.artifacts, ignore_errors=True)
         for app in self.apps:
             app.kill()
-        self.prefix.kill_all()
+        wineserver_kill(self.prefix.path)
 
     def _failed(self):
         """Whether this test has failed so far (tearDown runs before the outcome is
@@ -737,21 +769,38 @@ class E2ETestCase(unittest.TestCase):
 
     def fresh_start(self):
         """For a table of cases in one test: no program running and no user data."""
-        self.prefix.kill_all()
+        self.prefix.reset_wine()
         self.prefix.reset_user_data()
 
-    def keep_artifacts(self):
+    def keep_artifacts(self, label=None):
+        """Keeps the screen, the driver's log, the program's output and the user
+        data folder of a failed test (or subtest: label), and prints where."""
         self.artifacts.mkdir(parents=True, exist_ok=True)
-        shot = self.artifacts / "screen.png"
+        shot = self.artifacts / (f"screen-{_slug(label)}.png" if label else "screen.png")
         self.display.screenshot(shot)
         (self.artifacts / "driver.log").write_text("".join(self.driver.history))
         if self.prefix.user_data_dir.exists():
             shutil.copytree(self.prefix.user_data_dir, self.artifacts / "user data", dirs_exist_ok=True,
                             ignore=shutil.ignore_patterns("*.bmp", "*.avi", "*.wav"))
-        log(f"\n  artifacts of {self.id()}: {self.artifacts}")
+        log(f"\n  artifacts of {self.id()}{' ' + label if label else ''}: {self.artifacts}")
         log(f"    screenshot: {shot}")
         for app in self.apps:
             log(f"    program stderr: {app.stderr_path}")
+
+    @contextlib.contextmanager
+    def subTest(self, msg=None, **params):
+        """A subtest that keeps a screenshot at the moment it fails, while the
+        program is still in the failing state."""
+        context = super().subTest(msg, **params) if msg is not None else super().subTest(**params)
+        with context:
+            try:
+                yield
+            except unittest.SkipTest:
+                raise
+            except Exception:
+                words = ([str(msg)] if msg is not None else []) + [f"{k}={v}" for k, v in params.items()]
+                self.keep_artifacts(" ".join(words))
+                raise
 
     # Helpers for the tests.
     def start_app(self, wait_visible=True, timeout=60):
@@ -877,6 +926,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     shutil.rmtree(ARTIFACTS_DIR, ignore_errors=True)
+    remove_stale_prefixes()
     loader = unittest.TestLoader()
     loader.testNamePatterns = [p if "*" in p else f"*{p}*" for p in args.patterns] or None
     suite = loader.discover(str(Path(__file__).resolve().parent), pattern="test_*.py",

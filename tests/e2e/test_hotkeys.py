@@ -7,7 +7,7 @@ a later key proves that an earlier key was handled and did nothing."""
 
 import unittest
 
-from harness import VK, E2ETestCase
+from harness import MAIN_CLASS, VK, E2ETestCase
 
 
 def unavailable(command):
@@ -65,7 +65,7 @@ class HotKeyTest(E2ETestCase):
         self.assertTrue(app.running)
 
     def toolbar_buttons(self):
-        rc, out = self.driver.run("toolbar", "Harrowmede Screen Capture")
+        rc, out = self.driver.run("toolbar", MAIN_CLASS)
         self.assertEqual(rc, 0, f"no toolbar found: {out}")
         buttons = []
         for line in out.splitlines():

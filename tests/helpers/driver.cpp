@@ -17,35 +17,34 @@ namespace {
 
 constexpr wchar_t kUsage[] =
     L"usage: driver COMMAND ...\n"
-    L"  key [--down|--up] KEY[+KEY...]   SendInput; KEY: F1..F24, ctrl, alt, shift, win, esc,\n"
-    L"                                   enter, tab, space, a letter or digit, or vk<number>\n"
-    L"  post CLASS|HWND MSG WPARAM LPARAM  PostMessage to the window (first of CLASS)\n"
-    L"  hook-key VK [--up] [CLASS]       post 1124 as the hook library reports a key\n"
-    L"  window CLASS                     state of the top-level window of CLASS\n"
+    L"  key [--down|--up] KEY[+KEY...]      SendInput; KEY: F1..F24, ctrl, alt, shift, win, esc,\n"
+    L"                                      enter, tab, space, a letter or digit, or vk<number>\n"
+    L"  post CLASS|HWND MSG WPARAM LPARAM   PostMessage to the window (first of CLASS)\n"
+    L"  hook-key VK [--up] [CLASS]          post 1124 as the hook library reports a key\n"
+    L"  window CLASS                        state of the top-level window of CLASS\n"
     L"  wait-window CLASS [--visible|--hidden|--gone] TIMEOUT_MS\n"
-    L"  find-class CLASS [--visible]     list top-level windows of CLASS (any process)\n"
-    L"  dialogs EXE                      message boxes (#32770) of processes named EXE\n"
-    L"  wait-dialog EXE TIMEOUT_MS       wait for one, then list them\n"
-    L"  press EXE|HWND BUTTON            click a dialog button by id or caption\n"
-    L"  close CLASS                      WM_SYSCOMMAND SC_CLOSE, as the title-bar button\n"
-    L"  toolbar CLASS                    buttons of the window's toolbar: index|id|hidden|rect|text\n"
-    L"  move CLASS X Y                   move the window (screen coordinates)\n"
-    L"  focus CLASS                      bring the window to the foreground\n"
+    L"  find-class CLASS [--visible]        top-level windows of CLASS (any process)\n"
+    L"  dialogs EXE                         message boxes (#32770) of processes named EXE\n"
+    L"  wait-dialog EXE TIMEOUT_MS          wait for one, then list them\n"
+    L"  press EXE|HWND BUTTON               click a dialog button by id or caption\n"
+    L"  close CLASS                         WM_SYSCOMMAND SC_CLOSE, as the title-bar button\n"
+    L"  toolbar CLASS                       toolbar buttons: index|id|hidden|rect|text\n"
+    L"  move CLASS X Y                      move the window (screen coordinates)\n"
+    L"  focus CLASS                         bring the window to the foreground\n"
+    L"  pids EXE                            Windows process ids of processes named EXE\n"
     L"  launch-time EXE CLASS [--quit-msg N] [--timeout MS]\n"
-    L"                                   start EXE, print ms until a visible window of CLASS\n"
-    L"                                   exists, then post N (default WM_CLOSE) and wait\n"
-    L"  pids EXE                         Windows process ids of processes named EXE\n";
+    L"                                      start EXE, print ms until a visible window of CLASS\n"
+    L"                                      exists, then post N (default WM_CLOSE) and wait\n";
 
 constexpr UINT kMsgHookKey = WM_USER + 100;
 constexpr wchar_t kMainClass[] = L"Harrowmede Screen Capture";
 
 void Print(const std::wstring& text) {
     std::wstring line = text + L"\n";
-    int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
-                                   nullptr, nullptr);
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), size, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
@@ -180,17 +179,17 @@ void PrintDialog(HWND dialog) {
 
 // --- key ---
 
-struct KeyName {
+struct NamedKey {
     const wchar_t* name;
     WORD vk;
 };
 
-constexpr KeyName kKeyNames[] = {
-    {L"ctrl", VK_CONTROL}, {L"control", VK_CONTROL}, {L"alt", VK_MENU},      {L"shift", VK_SHIFT},
-    {L"win", VK_LWIN},     {L"esc", VK_ESCAPE},      {L"escape", VK_ESCAPE}, {L"enter", VK_RETURN},
-    {L"return", VK_RETURN}, {L"tab", VK_TAB},        {L"space", VK_SPACE},   {L"left", VK_LEFT},
-    {L"right", VK_RIGHT},  {L"up", VK_UP},           {L"down", VK_DOWN},     {L"delete", VK_DELETE},
-    {L"home", VK_HOME},    {L"end", VK_END},         {L"pageup", VK_PRIOR},  {L"pagedown", VK_NEXT},
+constexpr NamedKey kKeyNames[] = {
+    {L"ctrl", VK_CONTROL},  {L"control", VK_CONTROL}, {L"alt", VK_MENU},      {L"shift", VK_SHIFT},
+    {L"win", VK_LWIN},      {L"esc", VK_ESCAPE},      {L"escape", VK_ESCAPE}, {L"enter", VK_RETURN},
+    {L"return", VK_RETURN}, {L"tab", VK_TAB},         {L"space", VK_SPACE},   {L"left", VK_LEFT},
+    {L"right", VK_RIGHT},   {L"up", VK_UP},           {L"down", VK_DOWN},     {L"delete", VK_DELETE},
+    {L"home", VK_HOME},     {L"end", VK_END},         {L"pageup", VK_PRIOR},  {L"pagedown", VK_NEXT},
 };
 
 bool ParseKey(const std::wstring& token, WORD& vk) {
@@ -280,8 +279,7 @@ HWND WindowByClassOrHandle(const std::wstring& target) {
 int Post(const std::vector<std::wstring>& args) {
     if (args.size() != 4) return Usage();
     unsigned long long msg = 0, wparam = 0, lparam = 0;
-    if (!ParseNumber(args[1], msg) || !ParseNumber(args[2], wparam) || !ParseNumber(args[3], lparam))
-        return Usage();
+    if (!ParseNumber(args[1], msg) || !ParseNumber(args[2], wparam) || !ParseNumber(args[3], lparam)) return Usage();
     HWND hwnd = WindowByClassOrHandle(args[0]);
     if (!hwnd) return Fail(L"no window " + args[0]);
     if (!PostMessageW(hwnd, static_cast<UINT>(msg), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam)))
@@ -397,8 +395,8 @@ int FindClass(const std::vector<std::wstring>& args) {
         GetWindowRect(hwnd, &rect);
         Print(L"window=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)) + L" pid=" + std::to_wstring(ProcessOf(hwnd)) +
               L" visible=" + std::to_wstring(IsWindowVisible(hwnd) ? 1 : 0) + L" style=" +
-              Hex(static_cast<unsigned long long>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & 0xFFFFFFFFu) + L" rect=" + RectText(rect) +
-              L" title=" + Escaped(WindowText(hwnd)));
+              Hex(static_cast<unsigned long long>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & 0xFFFFFFFFu) + L" rect=" +
+              RectText(rect) + L" title=" + Escaped(WindowText(hwnd)));
     }
     return found.empty() ? 1 : 0;
 }
@@ -611,16 +609,16 @@ int LaunchTime(const std::vector<std::wstring>& args) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     QueryPerformanceCounter(&start);
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        folder.c_str(), &startup, &process))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, folder.c_str(),
+                        &startup, &process))
         return Fail(L"CreateProcess failed " + std::to_wstring(GetLastError()));
     CloseHandle(process.hThread);
     HWND hwnd = nullptr;
     for (;;) {
         hwnd = VisibleWindowOf(process.dwProcessId, rest[1]);
         QueryPerformanceCounter(&now);
-        double ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
-                    static_cast<double>(frequency.QuadPart);
+        double ms =
+            1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
         if (hwnd) {
             wchar_t buffer[64];
             swprintf(buffer, 64, L"ms=%.1f", ms);
@@ -649,12 +647,21 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {L"key", Key},           {L"post", Post},         {L"hook-key", HookKey},       {L"window", Window},
-    {L"wait-window", WaitWindow}, {L"find-class", FindClass}, {L"dialogs", Dialogs},
-    {L"wait-dialog", WaitDialog}, {L"press", Press},     {L"close", Close},         {L"move", Move},
+    {L"key", Key},
+    {L"post", Post},
+    {L"hook-key", HookKey},
+    {L"window", Window},
+    {L"wait-window", WaitWindow},
+    {L"find-class", FindClass},
+    {L"dialogs", Dialogs},
+    {L"wait-dialog", WaitDialog},
+    {L"press", Press},
+    {L"close", Close},
+    {L"move", Move},
     {L"toolbar", Toolbar},
     {L"focus", Focus},
-    {L"launch-time", LaunchTime}, {L"pids", Pids},
+    {L"launch-time", LaunchTime},
+    {L"pids", Pids},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/IcoFile.h"
 #include "app/IconArt.h"
+#include "image/PngFile.h"
 #include "recording/WavFile.h"
 
 using namespace hsc;

@@ -1,0 +1,113 @@
+#include "editor/Printing.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include "editor/PrintGeometry.h"
+#include "ui/Errors.h"
+#include "ui/Handles.h"
+
+namespace hsc {
+
+namespace {
+
+using UniqueGlobal = UniqueHandle<SimpleTraits<HGLOBAL, GlobalFree>>;
+
+// A printer DC is released with DeleteDC, as a memory DC is.
+UniqueMemoryDC DefaultPrinterDC(HWND owner) {
+    PRINTDLGW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    const BOOL found = PrintDlgW(&dialog);
+    UniqueGlobal devMode(dialog.hDevMode);
+    UniqueGlobal devNames(dialog.hDevNames);
+    if (!found || !dialog.hDC) {
+        if (dialog.hDC) DeleteDC(dialog.hDC);
+        throw UserError(L"There is no default printer currently selected");
+    }
+    return UniqueMemoryDC(dialog.hDC);
+}
+
+std::wstring SystemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = text ? text : L"Error " + std::to_wstring(error);
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
+        result.pop_back();
+    return result;
+}
+
+// Ends the document on every path out once it has begun.
+class PrintJob {
+public:
+    PrintJob(HDC dc, const std::wstring& outputFile) : dc_(dc) {
+        DOCINFOW info{};
+        info.cbSize = sizeof info;
+        info.lpszDocName = kPrintDocumentName;
+        info.lpszOutput = outputFile.empty() ? nullptr : outputFile.c_str();
+        started_ = StartDocW(dc_, &info) > 0;
+        if (!started_) error_ = GetLastError();
+    }
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+    ~PrintJob() {
+        if (started_ && !ended_) AbortDoc(dc_);
+    }
+    bool Started() const { return started_; }
+    DWORD Error() const { return error_; }
+    void End() {
+        ended_ = true;
+        EndDoc(dc_);
+    }
+
+private:
+    HDC dc_;
+    bool started_ = false;
+    bool ended_ = false;
+    DWORD error_ = 0;
+};
+
+}  // namespace
+
+void PrintPicture(HWND owner, const Image& picture, const std::wstring& outputFile) {
+    UniqueMemoryDC printer = DefaultPrinterDC(owner);
+    if (picture.Empty()) return;
+
+    int screenDpiX = 96;
+    int screenDpiY = 96;
+    {
+        WindowDC screen(nullptr);
+        screenDpiX = GetDeviceCaps(screen.Get(), LOGPIXELSX);
+        screenDpiY = GetDeviceCaps(screen.Get(), LOGPIXELSY);
+    }
+    const PrintRect target =
+        PrintDestination(picture.width, picture.height, screenDpiX, screenDpiY,
+                         GetDeviceCaps(printer.Get(), LOGPIXELSX), GetDeviceCaps(printer.Get(), LOGPIXELSY));
+
+    PrintJob job(printer.Get(), outputFile);
+    if (!job.Started()) {
+        // Cancelled by the user (the port asked for a file name): nothing to report.
+        if (job.Error() == ERROR_CANCELLED) return;
+        throw UserError(L"Printing failed. " + SystemErrorText(job.Error()));
+    }
+    StartPage(printer.Get());
+
+    // The picture's memory is a top-down 32-bit DIB as it stands.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(printer.Get(), target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
+                  picture.width, picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+
+    EndPage(printer.Get());
+    job.End();
+}
+
+}  // namespace hsc

@@ -1,0 +1,25 @@
+#pragma once
+#include <windows.h>
+
+#include "image/Image.h"
+#include "ui/Handles.h"
+
+namespace hsc {
+
+// The pixels of any bitmap (device-dependent or DIB section), read as a
+// 32-bit top-down DIB. Throws std::invalid_argument for a handle that is not
+// a bitmap.
+Image ImageFromBitmap(HBITMAP bitmap);
+
+// A 32-bit top-down DIB section holding the picture. Throws UserError when
+// the system has no room for it, std::invalid_argument when it is empty.
+UniqueBitmap BitmapFromImage(const Image& picture);
+
+// Colour depth of the screen, as full-screen and window captures keep it.
+int ScreenBitsPerPixel();
+
+// A one-to-one copy of a rectangle of the screen (screen coordinates), without
+// the mouse cursor. An empty rectangle gives an empty picture.
+Image CaptureScreenRect(const RECT& rect);
+
+}  // namespace hsc

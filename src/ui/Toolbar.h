@@ -1,0 +1,26 @@
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <span>
+
+namespace hsc {
+
+struct ToolButtonDef {
+    int id = 0;  // command identifier; 0 makes a separator of `image` pixels
+    const wchar_t* caption = nullptr;
+    int image = -1;
+    BYTE style = BTNS_BUTTON;
+};
+
+// A flat toolbar with captions under its images, its buttons at least
+// buttonWidth wide (96-DPI pixels; a longer caption widens them).
+HWND CreateToolbar(HWND parent, HIMAGELIST images, int buttonWidth, std::span<const ToolButtonDef> buttons);
+
+// Applies FitToToolbar: the toolbar to its visible buttons, the window to the toolbar.
+void FitWindowToToolbar(HWND window, HWND toolbar);
+
+// The button's rectangle in screen coordinates, for drop-down menus.
+RECT ToolbarButtonScreenRect(HWND toolbar, int id);
+
+}  // namespace hsc
