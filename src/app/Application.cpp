@@ -4,6 +4,8 @@
 
 #include "app/AppSettingsEnvironment.h"
 #include "app/TzForm.h"
+#include "capture/TAsk.h"
+#include "editor/TEditor.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -17,6 +19,8 @@ Application& App() { return *theApplication; }
 Application::Application() { theApplication = this; }
 
 Application::~Application() {
+    ask_.reset();
+    editor_.reset();
     mainForm_.reset();
     theApplication = nullptr;
 }
@@ -30,6 +34,8 @@ void Application::CreateWindows() {
         TempFolderPath = CurrentSettings.tempFolder;
         return 0;
     });
+    editor_ = std::make_unique<TEditor>();
+    ask_ = std::make_unique<TAsk>(mainForm_->ImageList4());
 }
 
 int Application::Run() {

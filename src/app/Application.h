@@ -11,6 +11,8 @@
 namespace hsc {
 
 class TzForm;
+class TEditor;
+class TAsk;
 
 // The program-wide state and the windows, created once by the entry point.
 // Windows reach each other and the shared state through App().
@@ -26,6 +28,8 @@ public:
     int Run();
 
     TzForm& MainForm() { return *mainForm_; }
+    TEditor& Editor() { return *editor_; }
+    TAsk& Ask() { return *ask_; }
 
     // Program-wide state, under the names the rest of the program knows it by.
     std::wstring UserDataFolder;
@@ -44,6 +48,8 @@ public:
 
 private:
     std::unique_ptr<TzForm> mainForm_;
+    std::unique_ptr<TEditor> editor_;
+    std::unique_ptr<TAsk> ask_;
 };
 
 Application& App();

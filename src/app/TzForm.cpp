@@ -11,6 +11,8 @@
 #include "app/DirectDrawEmulation.h"
 #include "app/HotKeyDecision.h"
 #include "app/Product.h"
+#include "capture/TAsk.h"
+#include "editor/TEditor.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
 #include "ui/Toolbar.h"
@@ -155,6 +157,7 @@ void TzForm::FormCreate() {
 void TzForm::CreateToolBar() {
     imageList1_ = MakeImageList(1);
     imageList2_ = MakeImageList(2);
+    imageList4_ = MakeImageList(4);
     // The Products button shows the products picture of each list.
     ImageList_Copy(imageList1_.Get(), kProductsTag, imageList1_.Get(), 14, ILCF_MOVE);
     ImageList_Copy(imageList2_.Get(), kProductsTag, imageList2_.Get(), 9, ILCF_MOVE);
@@ -273,7 +276,15 @@ void TzForm::RunCommand(int command) {
         app.CommandIdle = false;
         EnableTrayItems(13, false);
     }
-    if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);
+    App().Ask().Hide();
+    App().Editor().Hide();
+    switch (command) {
+        case 0: FullScreenCapture(); break;
+        case kToolsCommand: App().Editor().ShowLibrary(); break;
+        default:
+            if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);
+            break;
+    }
 }
 
 // Commands whose windows this version does not have yet say so and leave the

@@ -9,6 +9,7 @@
 #include "app/HookLibrary.h"
 #include "app/TCoolTrayIcon.h"
 #include "app/ToolbarLayout.h"
+#include "image/Image.h"
 #include "settings/Settings.h"
 #include "ui/Handles.h"
 #include "ui/Window.h"
@@ -35,7 +36,9 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     void RunCommand(int command);
-
+    // The single exit of every still capture: stores it and runs the output action.
+    void DeliverCapture(const Image& capture, int bitsPerPixel);
+    HIMAGELIST ImageList4() const { return imageList4_.Get(); }
     void ShowToolbar();
     void QuitFromMessage();
     void FitToToolbar();
@@ -66,6 +69,8 @@ private:
     void CreateTrayIcon();
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
 
+    void FullScreenCapture();
+    void StoreCapture(const Image& capture, int bitsPerPixel);
     void OnCommand(UINT id);
     void ToolButton1Click(int tag);
     void ToolButton9Click();
@@ -83,6 +88,7 @@ private:
     HWND toolBar1_ = nullptr;
     UniqueImageList imageList1_;  // 24 x 24: tray icon and menus
     UniqueImageList imageList2_;  // 32 x 32: toolbar
+    UniqueImageList imageList4_;  // 32 x 32: output chooser
     UniqueMenu popupMenu1_;       // shapes
     UniqueMenu popupMenu2_;       // tray
     std::unique_ptr<TCoolTrayIcon> TrayIcon;

@@ -11,7 +11,9 @@
 namespace hsc {
 
 // Output action after a still capture (key OutPut).
-enum OutputAction : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, kTools };
+namespace output {
+enum Action : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, kTools };
+}
 
 // Buttons of the main toolbar: the six capture buttons (tags 0..5), which the
 // options dialog arranges, then Tools, Options and Products (tags 6..8), which
@@ -28,7 +30,7 @@ struct ButtonPlacement {
 // LoadSettings replaces them with what the files say.
 struct Settings {
     // [OutPut]
-    int outputAction = kAsk;
+    int outputAction = output::kAsk;
     std::wstring tempFolder;  // resolved, ends in a backslash
     int saveDays = 6;         // position in "1".."90","No limit"
     int scrollTime = 200;

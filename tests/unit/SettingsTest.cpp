@@ -196,7 +196,7 @@ TEST(LoadSettings, EmptyFilesGiveZeros) {
     keys.keys[0] = 77;
     LoadSettings(env, s, keys);
 
-    EXPECT_EQ(s.outputAction, kAsk);
+    EXPECT_EQ(s.outputAction, output::kAsk);
     EXPECT_EQ(s.saveDays, 0);
     EXPECT_EQ(s.scrollTime, 0);
     EXPECT_EQ(s.defaultFormat, 0);
@@ -290,7 +290,7 @@ TEST(LoadSettings, ReadsEveryValue) {
     EXPECT_EQ(s.videoQuality, 70);
     EXPECT_EQ(s.fps, 25);
     EXPECT_EQ(s.keyFrames, L"15");
-    EXPECT_EQ(s.outputAction, kClipboard);
+    EXPECT_EQ(s.outputAction, output::kClipboard);
     EXPECT_EQ(s.tempFolder, L"D:\\caps\\");
     EXPECT_TRUE(env.created.empty());
     EXPECT_EQ(env.purges.at(0), std::make_pair(std::wstring(L"D:\\caps\\"), 6));
@@ -549,7 +549,7 @@ TEST(StartupReads, MainWindowSection) {
 
 Settings SampleSettings() {
     Settings s;
-    s.outputAction = kMail;
+    s.outputAction = output::kMail;
     s.tempFolder = L"D:\\caps\\";
     s.saveDays = 11;
     s.scrollTime = 450;

@@ -1,0 +1,124 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "capture/TAsk.h"
+
+#include "app/Application.h"
+#include "editor/ShellActions.h"
+#include "editor/TEditor.h"
+#include "image/BmpFile.h"
+#include "image/ImageFiles.h"
+#include "settings/UserData.h"
+#include "ui/Toolbar.h"
+
+namespace hsc {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HarrowmedeOutputChooser";
+
+enum ButtonId : int { kSave = 1, kPrint, kClipboard, kMail, kEditor, kLater, kTools, kDelete };
+
+const ToolButtonDef kButtons[] = {
+    {kSave, L"Save", 4},     {kPrint, L"Print", 1},  {kClipboard, L"Clipboard", 2}, {kMail, L"Mail", 5, BTNS_DROPDOWN},
+    {kEditor, L"Editor", 0}, {kLater, L"Later", 7},  {kTools, L"Tools", 11},        {0, nullptr, 8},
+    {kDelete, L"Delete", 3},
+};
+
+}  // namespace
+
+TAsk::TAsk(HIMAGELIST images) {
+    RegisterClass(kClassName);
+    CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"Output", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                 CW_USEDEFAULT, CW_USEDEFAULT, ScaleForWindow(nullptr, 459), ScaleForWindow(nullptr, 48));
+    toolBar1_ = CreateToolbar(Handle(), images, 51, kButtons);
+    FitWindowToToolbar(Handle(), toolBar1_);
+    RegisterKeyPreview(this);
+}
+
+TAsk::~TAsk() { UnregisterKeyPreview(this); }
+
+void TAsk::ShowChooser() {
+    FitWindowToToolbar(Handle(), toolBar1_);
+    RECT rect;
+    GetWindowRect(Handle(), &rect);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
+    SetWindowPos(Handle(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+    ShowModal(Handle());
+}
+
+bool TAsk::PreviewKeyDown(UINT virtualKey) {
+    if (virtualKey != VK_ESCAPE || !IsWindowVisible(Handle())) return false;
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+    return true;
+}
+
+void TAsk::EditorClick() {
+    Hide();
+    // Paint gets a copy in the user's own folder: the program folder is read-only once installed.
+    try {
+        const std::wstring path = GetUserDataFolder() + L"editor.bmp";
+        WriteFileAtomically(path, EncodeBmp(App().Editor().Picture(), 24));
+        OpenInPaint(Handle(), path);
+    } catch (const UserError& e) {
+        ShowErrorBox(Handle(), e.Message());
+    }
+}
+
+void TAsk::OnCommand(UINT id) {
+    TEditor& library = App().Editor();
+    switch (id) {
+        case kSave:
+        case kPrint:
+        case kClipboard:
+        case kMail:
+            Hide();
+            // A failed or cancelled action still ends with the chooser closed.
+            GuardedDispatch(Handle(), [&] {
+                if (id == kSave) library.ToolButton1Click();
+                if (id == kPrint) library.ToolButton2Click();
+                if (id == kClipboard) library.ToolButton3Click();
+                if (id == kMail) library.ToolButton4Click();
+                return 0;
+            });
+            break;
+        case kEditor: EditorClick(); break;
+        case kLater:
+        case kTools: DeleteOnClose = false; break;
+        case kDelete: break;
+        default: return;
+    }
+    FormClose();
+    if (id == kTools) library.ShowLibrary(true);
+}
+
+void TAsk::FormClose() {
+    Hide();
+    if (DeleteOnClose)
+        App().Editor().ToolButton8Click();
+    else
+        DeleteOnClose = true;
+}
+
+LRESULT TAsk::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND: OnCommand(LOWORD(wp)); return 0;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lp);
+            if (header.hwndFrom == toolBar1_ && header.code == TBN_DROPDOWN) {
+                // The library's format menu mails at once; the chooser stays open.
+                GuardedDispatch(Handle(), [this] {
+                    App().Editor().DropDownFormatMenu(Handle(), ToolbarButtonScreenRect(toolBar1_, kMail));
+                    return 0;
+                });
+                return TBDDRET_DEFAULT;
+            }
+            return 0;
+        }
+        case WM_CLOSE: FormClose(); return 0;
+        default: return DefaultHandling(msg, wp, lp);
+    }
+}
+
+}  // namespace hsc

@@ -1,0 +1,34 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/Handles.h"
+#include "ui/Ui.h"
+#include "ui/Window.h"
+
+namespace hsc {
+
+// The output chooser: after a capture with the output action Ask, a bar of
+// buttons offers what to do with it. Unless the capture is kept (Later,
+// Tools), closing the bar deletes it.
+class TAsk : public Window<TAsk>, public KeyPreview {
+public:
+    explicit TAsk(HIMAGELIST images);
+    ~TAsk() override;
+
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // Shows the bar modally; returns when it has closed.
+    void ShowChooser();
+
+    HWND PreviewWindow() const override { return Handle(); }
+    bool PreviewKeyDown(UINT virtualKey) override;
+
+private:
+    void OnCommand(UINT id);
+    void EditorClick();
+    void FormClose();
+
+    HWND toolBar1_ = nullptr;
+    bool DeleteOnClose = true;
+};
+
+}  // namespace hsc

@@ -1,0 +1,624 @@
+#include <windows.h>
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "editor/TEditor.h"
+
+#include <algorithm>
+
+#include "app/AppIcons.h"
+#include "app/Application.h"
+#include "app/TzForm.h"
+#include "capture/CaptureStore.h"
+#include "editor/TPictureBox.h"
+#include "editor/ShellActions.h"
+#include "image/BmpFile.h"
+#include "image/GdiImage.h"
+#include "image/ImageFiles.h"
+#include "image/Thumbnail.h"
+#include "settings/IniProfileStore.h"
+#include "settings/Settings.h"
+#include "settings/UserData.h"
+#include "ui/Toolbar.h"
+
+namespace hsc {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HarrowmedeCaptureLibrary";
+constexpr UINT kThumbnailReady = WM_APP + 10;
+constexpr int kWindowWidth = 760;
+constexpr int kWindowHeight = 550;
+constexpr int kSplitterHeight = 3;
+constexpr int kMinListHeight = 50;
+constexpr int kMinColumnWidth = 40;
+
+enum CommandId : UINT {
+    kSave = 1001,
+    kPrint,
+    kClipboard,
+    kMail,
+    kEditor,
+    kTemp,
+    kViews,
+    kDelete,
+    kDeleteAll,
+    kOptions = 1011,
+    kHelp = 1013,
+    // Edit tools; their commands come with the editing canvas.
+    kMove = 1101,
+    kCrop,
+    kText,
+    kResize,
+    kRotateRight,
+    kRotateLeft,
+    kFlip,
+    kMirror,
+    kInvert,
+    kColor,
+    kBorder,
+    kIconView = 1201,
+    kListView,
+    kHelpContents,
+    kSubmitQuestion,
+    kExit,
+    kFormatBase = 1300,  // + tag 0..3
+};
+
+const ToolButtonDef kToolBar1[] = {
+    {kSave, L"Save", 0},
+    {kPrint, L"Print", 1},
+    {kClipboard, L"Clipboard", 2},
+    {kMail, L"Mail", 3, BTNS_DROPDOWN},
+    {kEditor, L"Editor", 4},
+    {kTemp, L"Temp", 5},
+    {0, nullptr, 8},
+    {kDelete, L"Delete", 6},
+    {kDeleteAll, L"Del All", 7},
+    {0, nullptr, 8},
+    {kViews, L"Views", 8, BTNS_DROPDOWN},
+    {0, nullptr, 8},
+    {kOptions, L"Options", 9},
+    {kHelp, L"Help", 10, BTNS_DROPDOWN},
+};
+constexpr IconId kToolBar1Icons[] = {IconId::Save,   IconId::Print,  IconId::Clipboard, IconId::Mail,
+                                     IconId::Editor, IconId::Temp,   IconId::Delete,    IconId::DeleteAll,
+                                     IconId::Views,  IconId::Options, IconId::Help};
+
+const ToolButtonDef kToolBar2[] = {
+    {kMove, L"Move", 0},     {kCrop, L"Crop", 1},   {kText, L"Text", 2},     {kResize, L"Resize", 3},
+    {kRotateRight, L"  Rotate  ", 4}, {kRotateLeft, L"  Rotate  ", 5}, {kFlip, L"Flip", 6},
+    {kMirror, L"Mirror", 7}, {kInvert, L"Invert", 8}, {kColor, L"Color", 9}, {kBorder, L"Border", 10},
+};
+constexpr IconId kToolBar2Icons[] = {IconId::Move,   IconId::Crop,  IconId::Text,   IconId::Resize,
+                                     IconId::RotateRight, IconId::RotateLeft, IconId::Flip, IconId::Mirror,
+                                     IconId::Invert, IconId::Color, IconId::Border};
+
+constexpr const wchar_t* kColumns[] = {L"ID", L"Date", L"Size", L"Image Properties", L"Path"};
+constexpr int kStatusWidths[] = {50, 150, 100, 100};
+
+struct MenuEntry {
+    const wchar_t* caption;  // null: separator
+    UINT id;
+    const MenuEntry* children = nullptr;
+    int childCount = 0;
+};
+
+template <size_t N>
+constexpr MenuEntry Sub(const wchar_t* caption, const MenuEntry (&children)[N]) {
+    return {caption, 0, children, static_cast<int>(N)};
+}
+
+constexpr MenuEntry kFileMenu[] = {{L"Save as...", kSave}, {L"E-mail to", kMail}, {L"Temp Directory", kTemp},
+                                   {L"Print...", kPrint},  {nullptr, 0},        {L"Exit", kExit}};
+constexpr MenuEntry kEditMenu[] = {{L"Copy ", kClipboard}, {L"Editor", kEditor}, {nullptr, 0},
+                                   {L"Delete", kDelete},   {L"Delete All", kDeleteAll}};
+constexpr MenuEntry kImageMenu[] = {{L"Move", kMove},           {L"Crop", kCrop},        {L"Resize...", kResize},
+                                    {nullptr, 0},               {L"Rotate Right", kRotateRight},
+                                    {L"Roate Left", kRotateLeft}, {L"Flip", kFlip},     {L"Mirror", kMirror},
+                                    {nullptr, 0},               {L"Invert", kInvert},    {L"Color...", kColor},
+                                    {L"Border...", kBorder}};
+constexpr MenuEntry kViewMenu[] = {{L"Icon", kIconView}, {L"List", kListView}};
+constexpr MenuEntry kHelpMenu[] = {{L"Help", kHelpContents}, {L"Submit Question/Bug", kSubmitQuestion}};
+constexpr MenuEntry kMainMenu[] = {Sub(L"&File", kFileMenu), Sub(L"&Edit", kEditMenu), Sub(L"&Image", kImageMenu),
+                                   Sub(L"&View", kViewMenu), Sub(L"&Help", kHelpMenu)};
+
+constexpr MenuEntry kFormatMenu[] = {
+    {L"Bmp", kFormatBase + 0}, {L"Jpg", kFormatBase + 1}, {L"Png", kFormatBase + 2}, {L"Gif", kFormatBase + 3}};
+constexpr MenuEntry kHelpDropDown[] = {{L"Harrowmede Screen Capture Help", kHelpContents},
+                                       {L"Submit My Question / Bug", kSubmitQuestion}};
+// In the list's menu "Flip" runs Mirror and "Mirror" runs Flip.
+constexpr MenuEntry kAdjustMenu[] = {{L"Border...", kBorder}, {L"Color...", kColor}, {L"Invert", kInvert}};
+constexpr MenuEntry kRotateMenu[] = {
+    {L"Rotate Right", kRotateRight}, {L"Rotate Left", kRotateLeft}, {L"Flip", kMirror}, {L"Mirror", kFlip}};
+constexpr MenuEntry kContextMenu[] = {{L"Clipboard", kClipboard},   {L"Save as...", kSave},  {L"E-mail to", kMail},
+                                      {L"Editor", kEditor},         {L"Open Directory", kTemp}, {nullptr, 0},
+                                      Sub(L"Adjust", kAdjustMenu),  Sub(L"Rotate", kRotateMenu),
+                                      {L"Crop", kCrop},             {L"Resize...", kResize}, {nullptr, 0},
+                                      {L"Delete", kDelete},         {L"Delete All", kDeleteAll}, {nullptr, 0},
+                                      {L"Print...", kPrint}};
+
+bool IsEditTool(UINT id) { return id >= kMove && id <= kBorder; }
+
+void FillMenu(HMENU menu, const MenuEntry* entries, int count) {
+    for (int i = 0; i < count; ++i) {
+        const MenuEntry& entry = entries[i];
+        if (!entry.caption) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (entry.children) {
+            HMENU sub = CreatePopupMenu();
+            FillMenu(sub, entry.children, entry.childCount);
+            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), entry.caption);
+        } else {
+            // The edit tools arrive with the editing canvas.
+            AppendMenuW(menu, MF_STRING | (IsEditTool(entry.id) ? MF_GRAYED : 0u), entry.id, entry.caption);
+        }
+    }
+}
+
+template <size_t N>
+UniqueMenu MakePopup(const MenuEntry (&entries)[N]) {
+    UniqueMenu menu(CreatePopupMenu());
+    FillMenu(menu.Get(), entries, static_cast<int>(N));
+    return menu;
+}
+
+std::wstring DateText(const FILETIME& lastWrite) {
+    FILETIME local;
+    SYSTEMTIME time;
+    FileTimeToLocalFileTime(&lastWrite, &local);
+    FileTimeToSystemTime(&local, &time);
+    wchar_t date[128] = {}, clock[128] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128);
+    std::wstring text = date;
+    if (time.wHour || time.wMinute || time.wSecond) {
+        GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, 128);
+        text += L' ';
+        text += clock;
+    }
+    return text;
+}
+
+wchar_t DecimalSeparator() {
+    wchar_t separator[4] = {};
+    return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4) > 0 ? separator[0] : L'.';
+}
+
+bool HasBmpExtension(const std::wstring& name) {
+    return name.size() > 4 && CompareStringOrdinal(name.c_str() + name.size() - 4, 4, L".bmp", 4, TRUE) == CSTR_EQUAL;
+}
+
+void SetItemText(HWND list, int item, int column, const std::wstring& text) {
+    LVITEMW lv{};
+    lv.iSubItem = column;
+    lv.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&lv));
+}
+
+}  // namespace
+
+TEditor::TEditor() {
+    RegisterClass(kClassName, 0, nullptr);
+    CreateHandle(0, kClassName, L"Image Editing Tools", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                 CW_USEDEFAULT, ScaleForWindow(nullptr, kWindowWidth), ScaleForWindow(nullptr, kWindowHeight));
+    thumbnails_.SetTarget(Handle(), kThumbnailReady);
+    RegisterKeyPreview(this);
+    CreateMenus();
+    CreateControls();
+    GuardedDispatch(Handle(), [this] {
+        FormCreate();
+        return 0;
+    });
+}
+
+TEditor::~TEditor() { UnregisterKeyPreview(this); }
+
+void TEditor::CreateMenus() {
+    mainMenu1_.Reset(CreateMenu());
+    FillMenu(mainMenu1_.Get(), kMainMenu, static_cast<int>(std::size(kMainMenu)));
+    SetMenu(Handle(), mainMenu1_.Get());
+    popupMenu1_ = MakePopup(kViewMenu);
+    popupMenu2_ = MakePopup(kFormatMenu);
+    popupMenu3_ = MakePopup(kHelpDropDown);
+    popupMenu4_ = MakePopup(kContextMenu);
+}
+
+void TEditor::CreateControls() {
+    toolImages_ = MakeImageList(ScaleForWindow(Handle(), 16), kToolBar1Icons);
+    editToolImages_ = MakeImageList(ScaleForWindow(Handle(), 16), kToolBar2Icons);
+    toolBar1_ = CreateToolbar(Handle(), toolImages_.Get(), 51, kToolBar1);
+    toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
+    for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
+
+    imageList1_.Reset(ImageList_Create(kThumbnailSize, kThumbnailSize, ILC_COLOR24, 16, 16));
+    listView1_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
+                                     LVS_AUTOARRANGE,
+                                 0, 0, 0, 0, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ListView_SetExtendedListViewStyle(listView1_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetImageList(listView1_, imageList1_.Get(), LVSIL_NORMAL);
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(kColumns[i]);
+        column.cx = 80;
+        ListView_InsertColumn(listView1_, i, &column);
+    }
+
+    scrollBox1_ = std::make_unique<TPictureBox>(Handle());
+    statusBar1_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                  Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void TEditor::FormResize() {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    if (!toolBar1_) return;
+    auto height = [](HWND hwnd) {
+        RECT rect;
+        GetWindowRect(hwnd, &rect);
+        return static_cast<int>(rect.bottom - rect.top);
+    };
+    const int toolBarHeight = HIWORD(static_cast<DWORD>(SendMessageW(toolBar1_, TB_GETBUTTONSIZE, 0, 0)));
+    SendMessageW(statusBar1_, WM_SIZE, 0, 0);
+    const int statusHeight = height(statusBar1_);
+    int parts[5];
+    int right = 0;
+    for (int i = 0; i < 4; ++i) parts[i] = right += ScaleForWindow(Handle(), kStatusWidths[i]);
+    parts[4] = -1;
+    SendMessageW(statusBar1_, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(parts));
+
+    int y = 0;
+    MoveWindow(toolBar1_, 0, y, client.right, toolBarHeight, TRUE);
+    y += toolBarHeight;
+    const int listHeight = ScaleForWindow(Handle(), listHeight_);
+    MoveWindow(listView1_, 0, y, client.right, listHeight, TRUE);
+    y += listHeight + kSplitterHeight;
+    MoveWindow(toolBar2_, 0, y, client.right, toolBarHeight, TRUE);
+    y += toolBarHeight;
+    MoveWindow(scrollBox1_->Handle(), 0, y, client.right, std::max(0, static_cast<int>(client.bottom) - statusHeight - y),
+               TRUE);
+}
+
+bool TEditor::InSplitter(int y) const {
+    RECT list;
+    GetWindowRect(listView1_, &list);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&list), 2);
+    return y >= list.bottom && y < list.bottom + kSplitterHeight;
+}
+
+void TEditor::FormCreate() { LoadCaptureList(); }
+
+void TEditor::ShowLibrary(bool keepCurrent) {
+    if (!IsWindowVisible(Handle())) {
+        const std::wstring current = currentIndex_ >= 0 ? App().CaptureFiles[currentIndex_] : std::wstring();
+        GuardedDispatch(Handle(), [this] {
+            FormShow();
+            return 0;
+        });
+        const auto& captures = App().CaptureFiles;
+        const auto found = std::find(captures.begin(), captures.end(), current);
+        if (keepCurrent && found != captures.end()) {
+            currentIndex_ = static_cast<int>(found - captures.begin());
+            SelectItem(currentIndex_);
+            ListView_EnsureVisible(listView1_, currentIndex_, FALSE);
+            ShowCaptureInfo(currentIndex_);
+        }
+    }
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+    SetFocus(listView1_);
+}
+
+void TEditor::FormShow() { LoadCaptureList(); }
+
+void TEditor::LoadCaptureList() {
+    Application& app = App();
+    const std::wstring userData = GetUserDataFolder();
+    IniProfileStore config(userData + L"Config.ini");
+    app.TempFolderPath = config.ReadString(L"OutPut", L"TempFolder", L"0");
+    if (app.TempFolderPath.empty() || !FolderExists(app.TempFolderPath)) {
+        app.TempFolderPath = userData + L"Temp\\";
+        config.WriteString(L"OutPut", L"TempFolder", app.TempFolderPath);
+    }
+    SetViewStyle(ReadSettingInt(config, L"Other", L"View") != 0);
+    formatIndex_ = app.CurrentSettings.defaultFormat;
+    CheckFormatItem(formatIndex_);
+
+    SetWindowPos(Handle(), nullptr, 0, 0, ScaleForWindow(Handle(), kWindowWidth),
+                 ScaleForWindow(Handle(), kWindowHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    currentIndex_ = -1;
+
+    thumbnails_.NewGeneration();
+    SendMessageW(listView1_, WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(listView1_);
+    ImageList_RemoveAll(imageList1_.Get());
+    app.CaptureFiles.clear();
+    rows_.clear();
+
+    std::wstring unreadable;
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle find(FindFirstFileW((app.TempFolderPath + L"*.bmp").c_str(), &found));
+    if (find) {
+        do {
+            if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+                continue;
+            // "*.bmp" also matches longer extensions through short names.
+            if (!HasBmpExtension(found.cFileName)) continue;
+            const std::wstring path = app.TempFolderPath + found.cFileName;
+            int width = 0, height = 0;
+            try {
+                FileByteSource source(path);
+                const BmpReader header(source);
+                width = header.Width();
+                height = header.Height();
+            } catch (const std::exception&) {
+                unreadable += L"\n" + path;
+                continue;
+            }
+            app.CaptureFiles.push_back(path);
+            const int index = static_cast<int>(app.CaptureFiles.size()) - 1;
+            std::optional<Image> cached = thumbnails_.Request(index, path);
+            UniqueBitmap thumbnail = BitmapFromImage(cached ? *cached : Image(kThumbnailSize, kThumbnailSize));
+            ImageList_Add(imageList1_.Get(), thumbnail.Get(), nullptr);
+            const std::uint64_t size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            AddListItem(path, size, found.ftLastWriteTime, width, height);
+        } while (FindNextFileW(find.Get(), &found));
+    }
+    SizeColumns();
+    SendMessageW(listView1_, WM_SETREDRAW, TRUE, 0);
+    ListView_Arrange(listView1_, LVA_DEFAULT);
+    if (!unreadable.empty()) {
+        const std::wstring text = L"These files in the capture folder are not readable bitmaps and are not listed:" + unreadable;
+        MessageBoxW(Handle(), text.c_str(), kAppTitle, MB_OK | MB_ICONWARNING);
+    }
+}
+
+void TEditor::AddListItem(const std::wstring& path, std::uint64_t fileSize, const FILETIME& lastWrite, int width,
+                          int height) {
+    const int count = ItemCount();
+    const std::wstring caption = std::to_wstring(count + 1);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = count;
+    item.iImage = count;
+    item.pszText = const_cast<wchar_t*>(caption.c_str());
+    const int index = ListView_InsertItem(listView1_, &item);
+    const CaptureRow row{DateText(lastWrite), FormatSizeMB(fileSize, DecimalSeparator()),
+                         std::to_wstring(width) + L" x " + std::to_wstring(height), path};
+    for (int column = 1; column <= 4; ++column) SetItemText(listView1_, index, column, row[column - 1]);
+    rows_.push_back(row);
+}
+
+void TEditor::SetPicture(Image picture) {
+    picture_ = std::move(picture);
+    scrollBox1_->SetPicture(picture_);
+}
+
+void TEditor::AppendCapture(const std::wstring& path, const Image& capture) {
+    App().CaptureFiles.push_back(path);
+    Image thumbnail = MakeThumbnail(capture);
+    UniqueBitmap bitmap = BitmapFromImage(thumbnail);
+    ImageList_Add(imageList1_.Get(), bitmap.Get(), nullptr);
+    thumbnails_.Store(path, std::move(thumbnail));
+
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    AddListItem(path, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, data.ftLastWriteTime,
+                capture.width, capture.height);
+    const int last = ItemCount() - 1;
+    ListView_EnsureVisible(listView1_, last, FALSE);
+    SelectItem(last);
+    currentIndex_ = last;
+    ShowCaptureInfo(last);
+}
+
+void TEditor::SelectItem(int index) {
+    ListView_SetItemState(listView1_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(listView1_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void TEditor::ShowCaptureInfo(int item) {
+    // Item captions are always their position + 1.
+    const std::wstring position = std::to_wstring(item + 1) + L"/" + std::to_wstring(ItemCount());
+    SendMessageW(statusBar1_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(position.c_str()));
+    for (int column = 1; column <= 4; ++column)
+        SendMessageW(statusBar1_, SB_SETTEXTW, column, reinterpret_cast<LPARAM>(rows_[item][column - 1].c_str()));
+}
+
+void TEditor::ClearCaptureInfo() {
+    SendMessageW(statusBar1_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"0 / 0"));
+    for (int column = 1; column <= 4; ++column) SendMessageW(statusBar1_, SB_SETTEXTW, column, reinterpret_cast<LPARAM>(L""));
+}
+
+int TEditor::ItemCount() const { return ListView_GetItemCount(listView1_); }
+int TEditor::SelectedCount() const { return static_cast<int>(ListView_GetSelectedCount(listView1_)); }
+int TEditor::FirstSelected() const { return ListView_GetNextItem(listView1_, -1, LVNI_SELECTED); }
+
+void TEditor::ListView1MouseDown(bool rightButton) {
+    if (!ConfirmPendingEdit()) {
+        SelectItem(currentIndex_);
+        return;
+    }
+    const int index = FirstSelected();
+    if (index != -1 && index != currentIndex_ && SelectedCount() == 1) {
+        currentIndex_ = index;
+        SetPicture(LoadBmpFile(App().CaptureFiles[index]));
+        ShowCaptureInfo(index);
+    }
+    if (SelectedCount() == 1 && rightButton) {
+        POINT at;
+        GetCursorPos(&at);
+        TrackPopupMenu(popupMenu4_.Get(), TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr);
+    }
+}
+
+void TEditor::ListView1DblClick() {
+    if (SelectedCount() == 1 && currentIndex_ >= 0) OpenInPaint(Handle(), App().CaptureFiles[currentIndex_]);
+}
+
+void TEditor::ToolButton7Click() {
+    if (!ConfirmPendingEdit()) return;
+    SetViewStyle(!listView_);
+}
+
+void TEditor::SetViewStyle(bool list) {
+    listView_ = list;
+    LONG_PTR style = GetWindowLongPtrW(listView1_, GWL_STYLE) & ~static_cast<LONG_PTR>(LVS_TYPEMASK);
+    SetWindowLongPtrW(listView1_, GWL_STYLE, style | (list ? LVS_REPORT : LVS_ICON));
+    for (HMENU menu : {GetSubMenu(mainMenu1_.Get(), 3), popupMenu1_.Get()})
+        CheckMenuRadioItem(menu, kIconView, kListView, list ? kListView : kIconView, MF_BYCOMMAND);
+    if (list) SizeColumns();
+    InvalidateRect(listView1_, nullptr, TRUE);
+}
+
+void TEditor::SizeColumns() {
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        ListView_SetColumnWidth(listView1_, i, LVSCW_AUTOSIZE_USEHEADER);
+        if (ListView_GetColumnWidth(listView1_, i) < kMinColumnWidth) ListView_SetColumnWidth(listView1_, i, kMinColumnWidth);
+    }
+}
+
+void TEditor::ToolButton11Click() {
+    if (!ConfirmPendingEdit()) return;
+    App().MainForm().ReportUnavailable(7);
+}
+
+void TEditor::DropDownFormatMenu(HWND owner, const RECT& button) {
+    const UINT id = TrackPopupMenu(popupMenu2_.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                   button.left, button.bottom, 0, owner, nullptr);
+    if (id >= kFormatBase && id < kFormatBase + 4) Bmp1Click(static_cast<int>(id - kFormatBase));
+}
+
+void TEditor::CheckFormatItem(int formatIndex) {
+    if (formatIndex >= 1 && formatIndex <= 4)
+        CheckMenuRadioItem(popupMenu2_.Get(), kFormatBase, kFormatBase + 3, kFormatBase + formatIndex - 1, MF_BYCOMMAND);
+}
+
+void TEditor::FormClose() {
+    if (!ConfirmPendingEdit()) return;
+    IniProfileStore(GetUserDataFolder() + L"Config.ini").WriteString(L"Other", L"View", listView_ ? L"1" : L"0");
+    Hide();
+}
+
+bool TEditor::PreviewKeyDown(UINT virtualKey) {
+    if (!IsWindowVisible(Handle())) return false;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    return GuardedDispatch(Handle(), [&]() -> LRESULT {
+        if (ctrl && virtualKey == 'C') {
+            ToolButton3Click();
+        } else if (virtualKey == VK_DELETE) {
+            ToolButton8Click();
+        } else if (virtualKey == VK_ESCAPE) {
+            PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        } else if (ctrl && virtualKey == 'A') {
+            ListView_SetItemState(listView1_, -1, LVIS_SELECTED, LVIS_SELECTED);
+        } else {
+            return FALSE;
+        }
+        return TRUE;
+    }) != 0;
+}
+
+void TEditor::OnCommand(UINT id) {
+    if (id >= kFormatBase && id < kFormatBase + 4) {
+        Bmp1Click(static_cast<int>(id - kFormatBase));
+        return;
+    }
+    switch (id) {
+        case kSave: ToolButton1Click(); break;
+        case kPrint: ToolButton2Click(); break;
+        case kClipboard: ToolButton3Click(); break;
+        case kMail: ToolButton4Click(); break;
+        case kEditor: ToolButton5Click(); break;
+        case kTemp: ToolButton6Click(); break;
+        case kViews: ToolButton7Click(); break;
+        case kDelete: ToolButton8Click(); break;
+        case kDeleteAll: ToolButton9Click(); break;
+        case kOptions: ToolButton11Click(); break;
+        case kHelp: ConfirmPendingEdit(); break;
+        case kIconView: SetViewStyle(false); break;
+        case kListView: SetViewStyle(true); break;
+        case kHelpContents: App().MainForm().HelpClick(); break;
+        case kSubmitQuestion: App().MainForm().Submitmyquestion1Click(); break;
+        case kExit: PostMessageW(Handle(), WM_CLOSE, 0, 0); break;
+        default: break;
+    }
+}
+
+LRESULT TEditor::OnNotify(const NMHDR& header) {
+    if (header.hwndFrom == toolBar1_ && header.code == TBN_DROPDOWN) {
+        const auto& info = reinterpret_cast<const NMTOOLBARW&>(header);
+        const RECT rect = ToolbarButtonScreenRect(toolBar1_, info.iItem);
+        if (info.iItem == kMail) {
+            DropDownFormatMenu(Handle(), rect);
+            return TBDDRET_DEFAULT;
+        }
+        if (info.iItem == kHelp && !ConfirmPendingEdit()) return TBDDRET_DEFAULT;
+        HMENU menu = info.iItem == kViews ? popupMenu1_.Get() : popupMenu3_.Get();
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, rect.left, rect.bottom, 0, Handle(), nullptr);
+        return TBDDRET_DEFAULT;
+    }
+    if (header.hwndFrom == listView1_) {
+        switch (header.code) {
+            case NM_CLICK: ListView1MouseDown(false); break;
+            case NM_RCLICK: ListView1MouseDown(true); break;
+            case NM_DBLCLK: ListView1DblClick(); break;
+            default: break;
+        }
+    }
+    return 0;
+}
+
+LRESULT TEditor::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND: OnCommand(LOWORD(wp)); return 0;
+        case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+        case WM_SIZE: FormResize(); return 0;
+        case WM_CLOSE: FormClose(); return 0;
+        case kThumbnailReady:
+            if (auto thumbnail = thumbnails_.Take(wp, lp)) {
+                UniqueBitmap bitmap = BitmapFromImage(*thumbnail);
+                ImageList_Replace(imageList1_.Get(), static_cast<int>(lp), bitmap.Get(), nullptr);
+                ListView_RedrawItems(listView1_, static_cast<int>(lp), static_cast<int>(lp));
+            }
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lp) == HTCLIENT) {
+                POINT at;
+                GetCursorPos(&at);
+                ScreenToClient(Handle(), &at);
+                if (InSplitter(at.y)) {
+                    SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
+                    return TRUE;
+                }
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            if (InSplitter(GET_Y_LPARAM(lp))) {
+                draggingSplitter_ = true;
+                SetCapture(Handle());
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (draggingSplitter_) {
+                RECT list;
+                GetWindowRect(listView1_, &list);
+                MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&list), 2);
+                const int height = std::max(ScaleForWindow(Handle(), kMinListHeight), GET_Y_LPARAM(lp) - static_cast<int>(list.top));
+                listHeight_ = MulDiv(height, 96, ScaleForWindow(Handle(), 96));
+                FormResize();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (draggingSplitter_) {
+                draggingSplitter_ = false;
+                ReleaseCapture();
+            }
+            return 0;
+        default: break;
+    }
+    return DefaultHandling(msg, wp, lp);
+}
+
+}  // namespace hsc
