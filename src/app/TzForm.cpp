@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kButtonWidth = 60;
 constexpr int kProductsTag = 8;
+constexpr int kFullScreenCommand = 0;
 constexpr int kShapeCommand = 3;
 constexpr int kToolsCommand = 6;
 constexpr int kOptionsCommand = 7;
@@ -276,11 +277,11 @@ void TzForm::RunCommand(int command) {
         app.CommandIdle = false;
         EnableTrayItems(13, false);
     }
-    App().Ask().Hide();
-    App().Editor().Hide();
+    app.Ask().Hide();
+    app.Editor().CloseLibrary();
     switch (command) {
-        case 0: FullScreenCapture(); break;
-        case kToolsCommand: App().Editor().ShowLibrary(); break;
+        case kFullScreenCommand: FullScreenCapture(); break;
+        case kToolsCommand: app.Editor().ShowLibrary(); break;
         default:
             if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);
             break;

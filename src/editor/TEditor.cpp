@@ -310,6 +310,10 @@ void TEditor::ShowLibrary(bool keepCurrent) {
     SetFocus(listView1_);
 }
 
+void TEditor::CloseLibrary() {
+    if (IsWindowVisible(Handle())) FormClose();
+}
+
 void TEditor::FormShow() { LoadCaptureList(); }
 
 void TEditor::LoadCaptureList() {

@@ -29,6 +29,8 @@ public:
     // Shows the library with its list read anew; keepCurrent keeps the current
     // capture current and selected, as after a capture.
     void ShowLibrary(bool keepCurrent = false);
+    // Closes the library as its close button does, when it shows.
+    void CloseLibrary();
 
     // The capture pipeline: the new picture, then its list entry.
     void SetPicture(Image picture);
