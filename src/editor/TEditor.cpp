@@ -380,18 +380,24 @@ void TEditor::LoadCaptureList() {
 
 void TEditor::AddListItem(const std::wstring& path, std::uint64_t fileSize, const FILETIME& lastWrite, int width,
                           int height) {
-    const int count = ItemCount();
-    const std::wstring caption = std::to_wstring(count + 1);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = count;
-    item.iImage = count;
-    item.pszText = const_cast<wchar_t*>(caption.c_str());
-    const int index = ListView_InsertItem(listView1_, &item);
+    const int index = NumberItem(ItemCount(), true);
     const CaptureRow row{DateText(lastWrite), FormatSizeMB(fileSize, DecimalSeparator()),
                          std::to_wstring(width) + L" x " + std::to_wstring(height), path};
     for (int column = 1; column <= 4; ++column) SetItemText(listView1_, index, column, row[column - 1]);
     rows_.push_back(row);
+}
+
+int TEditor::NumberItem(int index, bool insert) {
+    // Item i is captioned i + 1 and shows thumbnail i.
+    const std::wstring caption = std::to_wstring(index + 1);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = index;
+    item.iImage = index;
+    item.pszText = const_cast<wchar_t*>(caption.c_str());
+    if (insert) return ListView_InsertItem(listView1_, &item);
+    ListView_SetItem(listView1_, &item);
+    return index;
 }
 
 void TEditor::SetPicture(Image picture) {

@@ -80,6 +80,8 @@ private:
     LRESULT OnNotify(const NMHDR& header);
     void RemoveCapture(int index);
     void RenumberItems();
+    // Captions item `index` and points it at its thumbnail; returns the item's index.
+    int NumberItem(int index, bool insert);
     void ClearPicture();
     int ItemCount() const;
     int SelectedCount() const;

@@ -122,13 +122,7 @@ void TEditor::RenumberItems() {
     thumbnails_.NewGeneration();
     const int count = ItemCount();
     for (int i = 0; i < count; ++i) {
-        const std::wstring caption = std::to_wstring(i + 1);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = i;
-        item.iImage = i;
-        item.pszText = const_cast<wchar_t*>(caption.c_str());
-        ListView_SetItem(listView1_, &item);
+        NumberItem(i, false);
         // Thumbnails still being made were numbered for the old list.
         if (auto cached = thumbnails_.Request(i, App().CaptureFiles[i])) {
             UniqueBitmap bitmap = BitmapFromImage(*cached);
