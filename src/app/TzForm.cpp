@@ -4,8 +4,6 @@
 
 #include "app/TzForm.h"
 
-#include <algorithm>
-
 #include "app/AppIcons.h"
 #include "app/Application.h"
 #include "app/DirectDrawEmulation.h"
@@ -27,7 +25,6 @@ constexpr int kFullScreenCommand = 0;
 constexpr int kShapeCommand = 3;
 constexpr int kToolsCommand = 6;
 constexpr int kOptionsCommand = 7;
-
 
 // Menu and toolbar command identifiers. Items that start a command carry
 // kCommandBase + their tag, as the toolbar buttons do.
@@ -151,7 +148,6 @@ void TzForm::FormCreate() {
     ReadWindowSettings();
     LoadHookLibrary();
     ReadHotKeyTable();
-    HighlightedWindow = nullptr;
     CreateTrayIcon();
 }
 
@@ -164,13 +160,12 @@ void TzForm::CreateToolBar() {
     ImageList_Copy(imageList2_.Get(), kProductsTag, imageList2_.Get(), 9, ILCF_MOVE);
 
     toolBar1_ = CreateToolbar(Handle(), imageList2_.Get(), kButtonWidth, {});
-    for (int tag = 0; tag < 9; ++tag) {
-        buttonOrder_.push_back(tag);
+    std::vector<MainToolbarButton> layout;
+    for (int tag = 0; tag < static_cast<int>(std::size(kButtons)); ++tag) {
+        layout.push_back({tag, true});
         hints_[tag] = kButtons[tag].caption;
     }
     hints_[kProductsTag] = L"Harrowmede other Products";
-    std::vector<MainToolbarButton> layout;
-    for (int tag : buttonOrder_) layout.push_back({tag, true});
     RebuildToolbarButtons(layout);
 }
 

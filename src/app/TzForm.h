@@ -93,7 +93,6 @@ private:
     UniqueMenu popupMenu2_;       // tray
     std::unique_ptr<TCoolTrayIcon> TrayIcon;
     HookLibrary hookLibrary_;
-    HWND HighlightedWindow = nullptr;
     bool tiFirst_ = false;
     CaptureShape shape_ = CaptureShape::Rectangle;
     CaptureButtonBars captureBars_;

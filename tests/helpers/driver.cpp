@@ -496,7 +496,8 @@ HWND FindChildOfClass(HWND parent, const std::wstring& className) {
     return search.found;
 }
 
-// Toolbar messages take pointers, so their buffers must live in the program's
+// Common-control messages that take pointers (toolbar, list view, status bar) are
+// not carried across processes, so their buffers must live in the program's
 // address space.
 class RemoteBuffer {
 public:
@@ -507,17 +508,41 @@ public:
     }
     RemoteBuffer(const RemoteBuffer&) = delete;
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-    LPARAM Address() const { return reinterpret_cast<LPARAM>(data_); }
+    LPARAM Address(size_t offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(data_) + offset); }
     explicit operator bool() const { return data_ != nullptr; }
     template <typename T>
-    bool Read(T& value, size_t size = sizeof(T)) const {
+    bool Read(T& value, size_t size = sizeof(T), size_t offset = 0) const {
         SIZE_T read = 0;
-        return ReadProcessMemory(process_, data_, &value, size, &read) && read == size;
+        return ReadProcessMemory(process_, static_cast<char*>(data_) + offset, &value, size, &read) && read == size;
+    }
+    template <typename T>
+    bool Write(const T& value, size_t offset = 0) const {
+        SIZE_T written = 0;
+        return WriteProcessMemory(process_, static_cast<char*>(data_) + offset, &value, sizeof(T), &written) &&
+               written == sizeof(T);
     }
 
 private:
     HANDLE process_;
     void* data_;
+};
+
+// The process of a window, opened for remote buffers; closed on every path out.
+class ProcessHandle {
+public:
+    explicit ProcessHandle(HWND hwnd)
+        : handle_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                              FALSE, ProcessOf(hwnd))) {}
+    ~ProcessHandle() {
+        if (handle_) CloseHandle(handle_);
+    }
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    HANDLE handle_;
 };
 
 int Toolbar(const std::vector<std::wstring>& args) {
