@@ -2,19 +2,12 @@
 
 #include <stdexcept>
 
+#include "image/LittleEndian.h"
 #include "image/PngFile.h"
 
 namespace hsc {
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void CheckImage(int width, int height, const std::vector<std::uint32_t>& pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) {
         throw std::invalid_argument("image size does not match its pixels");
@@ -26,16 +19,16 @@ std::vector<std::uint8_t> IconBitmap(const IconImage& img) {
     int n = img.size;
     int maskStride = ((n + 31) / 32) * 4;
     std::vector<std::uint8_t> out;
-    Put32(out, 40);
-    Put32(out, n);
-    Put32(out, 2 * n);  // colour rows plus mask rows
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);
-    Put32(out, static_cast<std::uint32_t>(n * n * 4 + maskStride * n));
-    Put32(out, 0), Put32(out, 0), Put32(out, 0), Put32(out, 0);
+    PutLe32(out, 40);
+    PutLe32(out, n);
+    PutLe32(out, 2 * n);  // colour rows plus mask rows
+    PutLe16(out, 1);
+    PutLe16(out, 32);
+    PutLe32(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(n * n * 4 + maskStride * n));
+    PutLe32(out, 0), PutLe32(out, 0), PutLe32(out, 0), PutLe32(out, 0);
     for (int y = n - 1; y >= 0; --y) {
-        for (int x = 0; x < n; ++x) Put32(out, img.pixels[static_cast<std::size_t>(y) * n + x]);
+        for (int x = 0; x < n; ++x) PutLe32(out, img.pixels[static_cast<std::size_t>(y) * n + x]);
     }
     for (int y = n - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(maskStride, 0);
@@ -57,9 +50,9 @@ std::vector<std::uint8_t> MakeIco(const std::vector<IconImage>& images) {
         entries.push_back(img.size == 256 ? EncodePng(256, 256, img.pixels) : IconBitmap(img));
     }
     std::vector<std::uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);  // icon, not cursor
-    Put16(out, static_cast<std::uint32_t>(images.size()));
+    PutLe16(out, 0);
+    PutLe16(out, 1);  // icon, not cursor
+    PutLe16(out, static_cast<std::uint32_t>(images.size()));
     std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         std::uint8_t dim = static_cast<std::uint8_t>(images[i].size == 256 ? 0 : images[i].size);
@@ -67,10 +60,10 @@ std::vector<std::uint8_t> MakeIco(const std::vector<IconImage>& images) {
         out.push_back(dim);
         out.push_back(0);  // no palette
         out.push_back(0);
-        Put16(out, 1);   // planes
-        Put16(out, 32);  // bits per pixel
-        Put32(out, static_cast<std::uint32_t>(entries[i].size()));
-        Put32(out, offset);
+        PutLe16(out, 1);   // planes
+        PutLe16(out, 32);  // bits per pixel
+        PutLe32(out, static_cast<std::uint32_t>(entries[i].size()));
+        PutLe32(out, offset);
         offset += static_cast<std::uint32_t>(entries[i].size());
     }
     for (const auto& e : entries) out.insert(out.end(), e.begin(), e.end());

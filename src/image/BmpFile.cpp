@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "image/LittleEndian.h"
+
 namespace hsc {
 namespace {
 
@@ -24,15 +26,6 @@ std::uint32_t U32(const std::uint8_t* p) {
 }
 std::int32_t I32(const std::uint8_t* p) {
     return static_cast<std::int32_t>(U32(p));
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
 }
 
 }  // namespace
@@ -229,20 +222,20 @@ std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel) {
     out.reserve(static_cast<std::size_t>(offset + imageSize));
     out.push_back('B');
     out.push_back('M');
-    Put32(out, static_cast<std::uint32_t>(offset + imageSize));
-    Put32(out, 0);  // reserved
-    Put32(out, static_cast<std::uint32_t>(offset));
-    Put32(out, kInfoHeaderSize);
-    Put32(out, static_cast<std::uint32_t>(picture.width));
-    Put32(out, static_cast<std::uint32_t>(picture.height));  // positive: bottom-up rows
-    Put16(out, 1);                                           // planes
-    Put16(out, static_cast<std::uint32_t>(bitsPerPixel));
-    Put32(out, kBiRgb);
-    Put32(out, static_cast<std::uint32_t>(imageSize));
-    Put32(out, kPixelsPerMetre96Dpi);
-    Put32(out, kPixelsPerMetre96Dpi);
-    Put32(out, 0);  // colours used
-    Put32(out, 0);  // colours important
+    PutLe32(out, static_cast<std::uint32_t>(offset + imageSize));
+    PutLe32(out, 0);  // reserved
+    PutLe32(out, static_cast<std::uint32_t>(offset));
+    PutLe32(out, kInfoHeaderSize);
+    PutLe32(out, static_cast<std::uint32_t>(picture.width));
+    PutLe32(out, static_cast<std::uint32_t>(picture.height));  // positive: bottom-up rows
+    PutLe16(out, 1);                                           // planes
+    PutLe16(out, static_cast<std::uint32_t>(bitsPerPixel));
+    PutLe32(out, kBiRgb);
+    PutLe32(out, static_cast<std::uint32_t>(imageSize));
+    PutLe32(out, kPixelsPerMetre96Dpi);
+    PutLe32(out, kPixelsPerMetre96Dpi);
+    PutLe32(out, 0);  // colours used
+    PutLe32(out, 0);  // colours important
 
     const std::size_t padding =
         static_cast<std::size_t>(stride) - static_cast<std::size_t>(picture.width) * (bitsPerPixel / 8);
@@ -252,7 +245,7 @@ std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel) {
             const std::uint32_t p = row[x];
             if (bitsPerPixel == 16) {
                 const std::uint32_t r = (p >> 19) & 0x1F, g = (p >> 11) & 0x1F, b = (p >> 3) & 0x1F;
-                Put16(out, (r << 10) | (g << 5) | b);
+                PutLe16(out, (r << 10) | (g << 5) | b);
             } else {
                 out.push_back(static_cast<std::uint8_t>(p));
                 out.push_back(static_cast<std::uint8_t>(p >> 8));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "image/LittleEndian.h"
+
 namespace hsc {
 namespace {
 
@@ -313,10 +315,7 @@ std::vector<std::uint8_t> EncodeGif(const Image& picture) {
     const int minCodeSize = std::max(2, bits);
 
     std::vector<std::uint8_t> out{'G', 'I', 'F', '8', '9', 'a'};
-    auto put16 = [&](int v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
+    auto put16 = [&](int v) { PutLe16(out, static_cast<std::uint32_t>(v)); };
     put16(picture.width);
     put16(picture.height);
     out.push_back(static_cast<std::uint8_t>(0x80 | ((bits - 1) << 4) | (bits - 1)));  // global table

@@ -4,17 +4,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "image/LittleEndian.h"
+
 namespace hsc {
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
@@ -75,19 +69,19 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int 
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataSize);
     PutTag(out, "RIFF");
-    Put32(out, 36 + dataSize);
+    PutLe32(out, 36 + dataSize);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, static_cast<std::uint32_t>(channels));
-    Put32(out, static_cast<std::uint32_t>(sampleRate));
-    Put32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
-    Put16(out, blockAlign);
-    Put16(out, 16);
+    PutLe32(out, 16);
+    PutLe16(out, 1);  // PCM
+    PutLe16(out, static_cast<std::uint32_t>(channels));
+    PutLe32(out, static_cast<std::uint32_t>(sampleRate));
+    PutLe32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
+    PutLe16(out, blockAlign);
+    PutLe16(out, 16);
     PutTag(out, "data");
-    Put32(out, dataSize);
-    for (std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
+    PutLe32(out, dataSize);
+    for (std::int16_t s : samples) PutLe16(out, static_cast<std::uint16_t>(s));
     return out;
 }
 

@@ -13,22 +13,13 @@
 #include "image/PngFile.h"
 #include "recording/WavFile.h"
 
+#include "ByteReaders.h"
+#include "PngDecoder.h"
+
 using namespace hsc;
+using namespace hsc::testing;
 
 namespace {
-
-std::uint32_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8);
-}
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return Le16(b, at) | (Le16(b, at + 2) << 16);
-}
-std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return (b.at(at) << 24) | (b.at(at + 1) << 16) | (b.at(at + 2) << 8) | b.at(at + 3);
-}
-std::string Tag(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
-}
 
 // Drawing is the slow part under the sanitizers; each picture is drawn once.
 const std::vector<std::uint32_t>& Drawn(IconId id, int size) {
@@ -115,170 +106,6 @@ TEST(ShutterSound, IsTheSameEveryTime) {
     EXPECT_EQ(ShutterSound(22050), ShutterSound(22050));
 }
 
-// ---- PNG ----
-
-// Just enough inflate for the stored and fixed-Huffman blocks the encoder writes.
-class Inflater {
-public:
-    explicit Inflater(const std::vector<std::uint8_t>& in) : in_(in) {}
-    std::vector<std::uint8_t> Run() {
-        std::vector<std::uint8_t> out;
-        bool last = false;
-        while (!last) {
-            last = Bits(1);
-            int type = Bits(2);
-            if (type == 0) {
-                bit_ = (bit_ + 7) & ~std::size_t{7};
-                int len = Bits(16);
-                Bits(16);
-                for (int i = 0; i < len; ++i) out.push_back(static_cast<std::uint8_t>(Bits(8)));
-            } else if (type == 1) {
-                for (;;) {
-                    int sym = Literal();
-                    if (sym < 256) {
-                        out.push_back(static_cast<std::uint8_t>(sym));
-                        continue;
-                    }
-                    if (sym == 256) break;
-                    static const int lenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-                    static const int lenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-                    static const int distBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-                    int li = sym - 257;
-                    int len = lenBase[li] + Bits(lenExtra[li]);
-                    int dcode = Code(5);
-                    int dextra = dcode < 4 ? 0 : dcode / 2 - 1;
-                    std::size_t dist = static_cast<std::size_t>(distBase[dcode] + Bits(dextra));
-                    if (dist > out.size()) throw std::runtime_error("distance too far");
-                    for (int i = 0; i < len; ++i) out.push_back(out[out.size() - dist]);
-                }
-            } else {
-                throw std::runtime_error("unexpected block type");
-            }
-        }
-        return out;
-    }
-
-private:
-    int Bits(int n) {
-        int v = 0;
-        for (int i = 0; i < n; ++i, ++bit_) v |= ((in_.at(bit_ / 8) >> (bit_ % 8)) & 1) << i;
-        return v;
-    }
-    int Code(int n) {
-        int v = 0;
-        for (int i = 0; i < n; ++i) v = (v << 1) | Bits(1);
-        return v;
-    }
-    int Literal() {
-        int c = Code(7);
-        if (c <= 0x17) return 256 + c;
-        c = (c << 1) | Bits(1);
-        if (c >= 0x30 && c <= 0xBF) return c - 0x30;
-        if (c >= 0xC0 && c <= 0xC7) return 280 + c - 0xC0;
-        c = (c << 1) | Bits(1);
-        return 144 + c - 0x190;
-    }
-    const std::vector<std::uint8_t>& in_;
-    std::size_t bit_ = 0;
-};
-
-std::uint32_t Crc(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t n) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = from; i < from + n; ++i) {
-        crc ^= b[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
-
-// Decodes an 8-bit RGBA PNG back into pixels, checking every checksum.
-std::vector<std::uint32_t> DecodePng(const std::vector<std::uint8_t>& png, int& width, int& height) {
-    const std::vector<std::uint8_t> sig{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(std::equal(sig.begin(), sig.end(), png.begin()));
-    std::vector<std::uint8_t> z;
-    std::size_t at = 8;
-    while (at < png.size()) {
-        std::uint32_t len = Be32(png, at);
-        std::string type = Tag(png, at + 4);
-        EXPECT_EQ(Be32(png, at + 8 + len), Crc(png, at + 4, len + 4)) << type;
-        if (type == "IHDR") {
-            width = static_cast<int>(Be32(png, at + 8));
-            height = static_cast<int>(Be32(png, at + 12));
-            EXPECT_EQ(png[at + 16], 8);  // bit depth
-            EXPECT_EQ(png[at + 17], 6);  // RGBA
-        } else if (type == "IDAT") {
-            z.insert(z.end(), png.begin() + static_cast<long>(at) + 8, png.begin() + static_cast<long>(at + 8 + len));
-        }
-        at += 12 + len;
-    }
-    EXPECT_EQ(at, png.size());
-    EXPECT_EQ((z.at(0) * 256 + z.at(1)) % 31, 0);  // zlib header check
-    std::vector<std::uint8_t> body(z.begin() + 2, z.end() - 4);
-    std::vector<std::uint8_t> raw = Inflater(body).Run();
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-    EXPECT_EQ(Be32(z, z.size() - 4), (b << 16) | a);
-
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    EXPECT_EQ(raw.size(), (stride + 1) * height);
-    std::vector<std::uint8_t> prev(stride, 0), line(stride);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = &raw[y * (stride + 1)];
-        int filter = row[0];
-        for (std::size_t i = 0; i < stride; ++i) {
-            int left = i >= 4 ? line[i - 4] : 0, up = prev[i], ul = i >= 4 ? prev[i - 4] : 0;
-            int p = left + up - ul, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - ul);
-            int paeth = (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : ul);
-            int pred = filter == 0 ? 0 : filter == 1 ? left : filter == 2 ? up : filter == 3 ? (left + up) / 2 : paeth;
-            line[i] = static_cast<std::uint8_t>(row[1 + i] + pred);
-        }
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* q = &line[x * 4];
-            pixels.push_back((std::uint32_t{q[3]} << 24) | (q[0] << 16) | (q[1] << 8) | q[2]);
-        }
-        prev = line;
-    }
-    return pixels;
-}
-
-TEST(Png, RoundTripsPixelsExactly) {
-    // Odd sizes, every channel varying, runs and noise, so all filters and
-    // both literals and matches occur.
-    const int w = 37, h = 23;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            std::uint32_t p = (x < 10)       ? 0u
-                              : (y % 3 == 0) ? seed
-                                             : ((x * 7u) << 16 | (y * 11u) << 8 | (x ^ y)) | 0xC0000000u;
-            pixels.push_back(p);
-        }
-    }
-    int dw = 0, dh = 0;
-    EXPECT_EQ(DecodePng(EncodePng(w, h, pixels), dw, dh), pixels);
-    EXPECT_EQ(dw, w);
-    EXPECT_EQ(dh, h);
-}
-
-TEST(Png, CompressesTheLargeAppIcon) {
-    const std::vector<std::uint32_t>& icon = Drawn(IconId::App, 256);
-    std::vector<std::uint8_t> png = EncodePng(256, 256, icon);
-    EXPECT_LT(png.size(), icon.size() * 4 / 3);
-    int w = 0, h = 0;
-    EXPECT_EQ(DecodePng(png, w, h), icon);
-}
-
-TEST(Png, RejectsAPixelCountThatDoesNotMatch) {
-    EXPECT_THROW(EncodePng(4, 4, std::vector<std::uint32_t>(15)), std::invalid_argument);
-}
-
 // ---- ICO ----
 
 TEST(IcoFile, DirectoryMatchesTheImages) {
@@ -304,8 +131,7 @@ TEST(IcoFile, DirectoryMatchesTheImages) {
         expectedOffset += size;
         if (n == 256) {
             std::vector<std::uint8_t> png(ico.begin() + offset, ico.begin() + offset + size);
-            int w = 0, h = 0;
-            EXPECT_EQ(DecodePng(png, w, h), images[i].pixels);
+            EXPECT_EQ(DecodePng(png, PngColour::Rgba).pixels, images[i].pixels);
             continue;
         }
         const std::uint32_t maskStride = ((n + 31) / 32) * 4;
@@ -333,6 +159,14 @@ TEST(IcoFile, RejectsBadSizes) {
     EXPECT_THROW(MakeIco({{0, {}}}), std::invalid_argument);
     EXPECT_THROW(MakeIco({{257, std::vector<std::uint32_t>(257 * 257)}}), std::invalid_argument);
     EXPECT_THROW(MakeIco({{16, std::vector<std::uint32_t>(15 * 16)}}), std::invalid_argument);
+}
+
+// The large icon is stored as a PNG inside the ICO file.
+TEST(Png, CompressesTheLargeAppIcon) {
+    const std::vector<std::uint32_t>& icon = Drawn(IconId::App, 256);
+    std::vector<std::uint8_t> png = EncodePng(256, 256, icon);
+    EXPECT_LT(png.size(), icon.size() * 4 / 3);
+    EXPECT_EQ(DecodePng(png, PngColour::Rgba).pixels, icon);
 }
 
 // ---- pictures ----

@@ -12,19 +12,17 @@
 
 #include "image/BmpFile.h"
 #include "image/Image.h"
+#include "image/LittleEndian.h"
+
+#include "ByteReaders.h"
 
 using namespace hsc;
+using namespace hsc::testing;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t Le16(const Bytes& b, std::size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8);
-}
-std::uint32_t Le32(const Bytes& b, std::size_t at) {
-    return Le16(b, at) | (Le16(b, at + 2) << 16);
-}
 void Set16(Bytes& b, std::size_t at, std::uint32_t v) {
     b.at(at) = static_cast<std::uint8_t>(v);
     b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
@@ -32,14 +30,6 @@ void Set16(Bytes& b, std::size_t at, std::uint32_t v) {
 void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
     Set16(b, at, v & 0xFFFF);
     Set16(b, at + 2, v >> 16);
-}
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
 }
 
 // A bitmap file put together field by field, for the cases the encoder never writes.
@@ -59,32 +49,32 @@ struct Spec {
 Bytes Build(const Spec& s) {
     Bytes info;
     if (s.headerSize == 12) {
-        Put32(info, 12);
-        Put16(info, static_cast<std::uint32_t>(s.width));
-        Put16(info, static_cast<std::uint32_t>(s.height));
-        Put16(info, s.planes);
-        Put16(info, s.bitsPerPixel);
+        PutLe32(info, 12);
+        PutLe16(info, static_cast<std::uint32_t>(s.width));
+        PutLe16(info, static_cast<std::uint32_t>(s.height));
+        PutLe16(info, s.planes);
+        PutLe16(info, s.bitsPerPixel);
     } else {
-        Put32(info, s.headerSize);
-        Put32(info, static_cast<std::uint32_t>(s.width));
-        Put32(info, static_cast<std::uint32_t>(s.height));
-        Put16(info, s.planes);
-        Put16(info, s.bitsPerPixel);
-        Put32(info, s.compression);
-        Put32(info, 0);  // image size: may be 0 for BI_RGB
-        Put32(info, 3780);
-        Put32(info, 3780);
-        Put32(info, s.coloursUsed);
-        Put32(info, 0);
+        PutLe32(info, s.headerSize);
+        PutLe32(info, static_cast<std::uint32_t>(s.width));
+        PutLe32(info, static_cast<std::uint32_t>(s.height));
+        PutLe16(info, s.planes);
+        PutLe16(info, s.bitsPerPixel);
+        PutLe32(info, s.compression);
+        PutLe32(info, 0);  // image size: may be 0 for BI_RGB
+        PutLe32(info, 3780);
+        PutLe32(info, 3780);
+        PutLe32(info, s.coloursUsed);
+        PutLe32(info, 0);
         if (s.headerSize >= 108) {
-            for (int i = 0; i < 3; ++i) Put32(info, s.masks.empty() ? 0 : s.masks[static_cast<std::size_t>(i)]);
-            Put32(info, 0);  // alpha mask
+            for (int i = 0; i < 3; ++i) PutLe32(info, s.masks.empty() ? 0 : s.masks[static_cast<std::size_t>(i)]);
+            PutLe32(info, 0);  // alpha mask
             info.resize(s.headerSize, 0);
         }
     }
     Bytes tables;
     if (s.headerSize == 40) {
-        for (std::uint32_t m : s.masks) Put32(tables, m);
+        for (std::uint32_t m : s.masks) PutLe32(tables, m);
     }
     for (std::uint32_t c : s.palette) {
         tables.push_back(static_cast<std::uint8_t>(c));
@@ -94,9 +84,9 @@ Bytes Build(const Spec& s) {
     }
     Bytes out{'B', 'M'};
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + info.size() + tables.size());
-    Put32(out, 0);  // file size, filled in below
-    Put32(out, 0);
-    Put32(out, offset);
+    PutLe32(out, 0);  // file size, filled in below
+    PutLe32(out, 0);
+    PutLe32(out, offset);
     out.insert(out.end(), info.begin(), info.end());
     out.insert(out.end(), tables.begin(), tables.end());
     for (const Bytes& row : s.rows) {
@@ -272,7 +262,7 @@ TEST(BmpReader, ReadsPaletteFiles) {
 TEST(BmpReader, ReadsBitFieldsAndNewerHeaders) {
     // 565 after a 40-byte header.
     Bytes r565;
-    for (std::uint32_t v : {0xF800u, 0x07E0u, 0x001Fu, 0x8410u, 0xFFFFu}) Put16(r565, v);
+    for (std::uint32_t v : {0xF800u, 0x07E0u, 0x001Fu, 0x8410u, 0xFFFFu}) PutLe16(r565, v);
     Spec s565{.width = 5,
               .height = 1,
               .bitsPerPixel = 16,
@@ -284,13 +274,13 @@ TEST(BmpReader, ReadsBitFieldsAndNewerHeaders) {
 
     // 555 without bit fields, with a 108-byte header.
     Bytes r555;
-    for (std::uint32_t v : {0x7C00u, 0x03E0u, 0x001Fu, 0x8000u}) Put16(r555, v);
+    for (std::uint32_t v : {0x7C00u, 0x03E0u, 0x001Fu, 0x8000u}) PutLe16(r555, v);
     Spec s555{.headerSize = 108, .width = 4, .height = 1, .bitsPerPixel = 16, .rows = {r555}};
     EXPECT_EQ(DecodeBmp(Build(s555)).pixels, (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0}));
 
     // 32 bits with its masks inside a 124-byte header, channels in another order.
     Bytes r32;
-    Put32(r32, 0x11223344);
+    PutLe32(r32, 0x11223344);
     Spec v5{.headerSize = 124,
             .width = 1,
             .height = 1,

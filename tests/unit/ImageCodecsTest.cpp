@@ -14,21 +14,15 @@
 #include "image/JpegFile.h"
 #include "image/PngFile.h"
 
+#include "ByteReaders.h"
+#include "PngDecoder.h"
+
 using namespace hsc;
+using namespace hsc::testing;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Le16(const Bytes& b, std::size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8);
-}
-std::uint32_t Be16(const Bytes& b, std::size_t at) {
-    return (b.at(at) << 8) | b.at(at + 1);
-}
-std::uint32_t Be32(const Bytes& b, std::size_t at) {
-    return (Be16(b, at) << 16) | Be16(b, at + 2);
-}
 
 int Channel(std::uint32_t c, int i) {
     return static_cast<int>((c >> (16 - 8 * i)) & 0xFF);
@@ -145,146 +139,36 @@ TEST(Jpeg, QualityZeroIsTheCoarsestNotTheEncodersDefault) {
 
 // ---- PNG ----
 
-// Inflate for the stored and fixed-Huffman blocks the encoder writes.
-class Inflater {
-public:
-    explicit Inflater(const Bytes& in, std::size_t from) : in_(in), bit_(from * 8) {}
-    Bytes Run() {
-        Bytes out;
-        bool last = false;
-        while (!last) {
-            last = Bits(1);
-            const int type = Bits(2);
-            if (type == 0) {
-                bit_ = (bit_ + 7) & ~std::size_t{7};
-                const int len = Bits(16);
-                Bits(16);
-                for (int i = 0; i < len; ++i) out.push_back(static_cast<std::uint8_t>(Bits(8)));
-                continue;
-            }
-            if (type != 1) throw std::runtime_error("unexpected block type");
-            for (;;) {
-                const int sym = Literal();
-                if (sym < 256) {
-                    out.push_back(static_cast<std::uint8_t>(sym));
-                    continue;
-                }
-                if (sym == 256) break;
-                static const int lenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-                static const int lenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-                static const int distBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-                const int li = sym - 257;
-                const int len = lenBase[li] + Bits(lenExtra[li]);
-                const int dcode = Code(5);
-                const int dextra = dcode < 4 ? 0 : dcode / 2 - 1;
-                const std::size_t dist = static_cast<std::size_t>(distBase[dcode] + Bits(dextra));
-                if (dist > out.size()) throw std::runtime_error("distance too far");
-                for (int i = 0; i < len; ++i) out.push_back(out[out.size() - dist]);
-            }
+TEST(Png, RoundTripsPixelsExactly) {
+    // Odd sizes, every channel varying, runs and noise, so all filters and
+    // both literals and matches occur.
+    const int w = 37, h = 23;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            std::uint32_t p = (x < 10)       ? 0u
+                              : (y % 3 == 0) ? seed
+                                             : ((x * 7u) << 16 | (y * 11u) << 8 | (x ^ y)) | 0xC0000000u;
+            pixels.push_back(p);
         }
-        end_ = (bit_ + 7) / 8;
-        return out;
     }
-    std::size_t End() const { return end_; }
-
-private:
-    int Bits(int n) {
-        int v = 0;
-        for (int i = 0; i < n; ++i, ++bit_) v |= ((in_.at(bit_ / 8) >> (bit_ % 8)) & 1) << i;
-        return v;
-    }
-    int Code(int n) {
-        int v = 0;
-        for (int i = 0; i < n; ++i) v = (v << 1) | Bits(1);
-        return v;
-    }
-    int Literal() {
-        int c = Code(7);
-        if (c <= 0x17) return 256 + c;
-        c = (c << 1) | Bits(1);
-        if (c >= 0x30 && c <= 0xBF) return c - 0x30;
-        if (c >= 0xC0 && c <= 0xC7) return 280 + c - 0xC0;
-        c = (c << 1) | Bits(1);
-        return 144 + c - 0x190;
-    }
-    const Bytes& in_;
-    std::size_t bit_;
-    std::size_t end_ = 0;
-};
-
-std::uint32_t Crc(const Bytes& b, std::size_t from, std::size_t n) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = from; i < from + n; ++i) {
-        crc ^= b[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
+    const DecodedPng back = DecodePng(EncodePng(w, h, pixels), PngColour::Rgba);
+    EXPECT_EQ(back.pixels, pixels);
+    EXPECT_EQ(back.width, w);
+    EXPECT_EQ(back.height, h);
 }
 
-// Decodes an 8-bit RGB PNG, checking every checksum.
-Image DecodeRgbPng(const Bytes& png) {
-    const Bytes sig{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(std::equal(sig.begin(), sig.end(), png.begin()));
-    Image img;
-    Bytes z;
-    std::size_t at = 8;
-    std::string lastType;
-    while (at < png.size()) {
-        const std::uint32_t len = Be32(png, at);
-        lastType = std::string(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8);
-        EXPECT_EQ(Be32(png, at + 8 + len), Crc(png, at + 4, len + 4)) << lastType;
-        if (lastType == "IHDR") {
-            img = Image(static_cast<int>(Be32(png, at + 8)), static_cast<int>(Be32(png, at + 12)));
-            EXPECT_EQ(png[at + 16], 8);  // bit depth
-            EXPECT_EQ(png[at + 17], 2);  // RGB
-            EXPECT_EQ(png[at + 20], 0);  // not interlaced
-        } else if (lastType == "IDAT") {
-            z.insert(z.end(), png.begin() + static_cast<long>(at) + 8, png.begin() + static_cast<long>(at + 8 + len));
-        }
-        at += 12 + len;
-    }
-    EXPECT_EQ(lastType, "IEND");
-    EXPECT_EQ(at, png.size());
-    EXPECT_EQ((z.at(0) * 256 + z.at(1)) % 31, 0);
-    Inflater inflater(z, 2);
-    const Bytes raw = inflater.Run();
-    EXPECT_EQ(inflater.End() + 4, z.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-    EXPECT_EQ(Be32(z, z.size() - 4), (b << 16) | a);
-
-    const std::size_t stride = static_cast<std::size_t>(img.width) * 3;
-    EXPECT_EQ(raw.size(), (stride + 1) * img.height);
-    Bytes prev(stride, 0), line(stride);
-    for (int y = 0; y < img.height; ++y) {
-        const std::uint8_t* row = &raw.at(y * (stride + 1));
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int left = i >= 3 ? line[i - 3] : 0, up = prev[i], ul = i >= 3 ? prev[i - 3] : 0;
-            const int p = left + up - ul, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - ul);
-            const int paeth = (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : ul);
-            const int pred = row[0] == 0   ? 0
-                             : row[0] == 1 ? left
-                             : row[0] == 2 ? up
-                             : row[0] == 3 ? (left + up) / 2
-                                           : paeth;
-            EXPECT_LE(row[0], 4);
-            line[i] = static_cast<std::uint8_t>(row[1 + i] + pred);
-        }
-        for (int x = 0; x < img.width; ++x) img.At(x, y) = Rgb(line[x * 3], line[x * 3 + 1], line[x * 3 + 2]);
-        prev = line;
-    }
-    return img;
+TEST(Png, RejectsAPixelCountThatDoesNotMatch) {
+    EXPECT_THROW(EncodePng(4, 4, std::vector<std::uint32_t>(15)), std::invalid_argument);
 }
 
 TEST(Png, PictureRoundTripsAsOpaqueRgb) {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{200, 3}}) {
         Image img = Photo(w, h);
         img.At(0, 0) = 0xFF000000;  // the top byte is not alpha: must not leak into the file
-        const Image back = DecodeRgbPng(EncodePng(img));
+        const DecodedPng back = DecodePng(EncodePng(img), PngColour::Rgb);
         ASSERT_EQ(back.width, w);
         ASSERT_EQ(back.height, h);
         img.At(0, 0) = 0;
@@ -299,7 +183,7 @@ TEST(Png, ScreenLikePicturesShrinkALot) {
         for (int x = 50; x < 600; ++x) screen.At(x, y) = ((x / 7 + y / 11) % 5 == 0) ? 0 : 0xFFFFFF;
     const Bytes png = EncodePng(screen);
     EXPECT_LT(png.size(), screen.pixels.size() * 3 / 20);
-    EXPECT_EQ(DecodeRgbPng(png).pixels, screen.pixels);
+    EXPECT_EQ(DecodePng(png, PngColour::Rgb).pixels, screen.pixels);
 }
 
 // ---- GIF ----

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../helpers/PrinterInstall.h"
+#include "ScratchFiles.h"
 #include "editor/Clipboard.h"
 #include "editor/MailFields.h"
 #include "editor/Printing.h"
@@ -41,37 +42,12 @@ std::wstring TempFolder() {
     return temp;
 }
 
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    UniqueFindHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
-    if (search) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(folder + name + L"\\");
-            } else {
-                DeleteFileW((folder + name).c_str());
-            }
-        } while (FindNextFileW(search.Get(), &found));
-    }
-    search.Reset();
-    RemoveDirectoryW(folder.c_str());
-}
+using testing::WriteBytes;
 
 // A fresh folder (with a space in its name), removed afterwards.
-class ScratchFolder {
+class ScratchFolder : public testing::ScratchFolder {
 public:
-    explicit ScratchFolder(const std::wstring& tag) {
-        path_ = TempFolder() + L"hsc outputs " + tag + L" " + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        RemoveTree(path_);
-        EXPECT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));
-    }
-    ~ScratchFolder() { RemoveTree(path_); }
-    const std::wstring& Path() const { return path_; }
-
-private:
-    std::wstring path_;
+    explicit ScratchFolder(const std::wstring& tag) : testing::ScratchFolder(L"hsc outputs " + tag) {}
 };
 
 // Sets an environment variable of this process for one test.
@@ -102,14 +78,6 @@ std::string ReadBytes(const std::wstring& path) {
     DWORD read = 0;
     while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
     return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
 }
 
 std::string Utf8(const std::wstring& text) {

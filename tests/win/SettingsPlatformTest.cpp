@@ -11,46 +11,17 @@
 #include "ui/Errors.h"
 #include "ui/Handles.h"
 
+#include "ScratchFiles.h"
+
 namespace hsc {
 namespace {
 
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    UniqueFindHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
-    if (search) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path + L"\\");
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(search.Get(), &found));
-    }
-    search.Reset();
-    RemoveDirectoryW(folder.c_str());
-}
+using testing::WriteBytes;
 
 // A fresh folder with a name outside every ANSI code page, removed afterwards.
-class ScratchFolder {
+class ScratchFolder : public testing::ScratchFolder {
 public:
-    ScratchFolder() {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::wstring(temp) + L"hsc Réglages Ωμέγα 日本 " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(counter_++) + L"\\";
-        RemoveTree(path_);
-        EXPECT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));
-    }
-    ~ScratchFolder() { RemoveTree(path_); }
-    const std::wstring& Path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    std::wstring path_;
+    ScratchFolder() : testing::ScratchFolder(L"hsc Réglages Ωμέγα 日本") {}
 };
 
 // Points the user's local application-data folder somewhere else for a test.
@@ -97,13 +68,6 @@ std::vector<unsigned char> FileBytes(const std::wstring& path) {
     if (!bytes.empty()) ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     bytes.resize(read);
     return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    ASSERT_TRUE(file);
-    DWORD written = 0;
-    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 bool Exists(const std::wstring& path) {
