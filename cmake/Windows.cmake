@@ -82,3 +82,13 @@ endforeach()
 target_link_libraries(install_printer PRIVATE winspool)
 target_link_libraries(win_tests PRIVATE winspool)
 add_dependencies(win_tests mspaint)
+
+# Timing programs of the benchmarks under Wine: each bench/win/NAME.cpp becomes
+# NAME.exe, linked with the program's own code (see bench/README.md).
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win/*.cpp)
+foreach(bench IN LISTS BENCH_SOURCES)
+  get_filename_component(name ${bench} NAME_WE)
+  add_executable(${name} ${bench})
+  target_link_options(${name} PRIVATE -municode ${STATIC_RUNTIME})
+  target_link_libraries(${name} PRIVATE platform)
+endforeach()

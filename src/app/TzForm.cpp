@@ -22,6 +22,7 @@ namespace {
 constexpr int kButtonWidth = 60;
 constexpr int kProductsTag = 8;
 constexpr int kFullScreenCommand = 0;
+constexpr int kWindowCommand = 1;
 constexpr int kShapeCommand = 3;
 constexpr int kToolsCommand = 6;
 constexpr int kOptionsCommand = 7;
@@ -276,6 +277,8 @@ void TzForm::RunCommand(int command) {
     app.Editor().CloseLibrary();
     switch (command) {
         case kFullScreenCommand: FullScreenCapture(); break;
+        case kWindowCommand: StartPick(false); break;
+        case kScrollCommand: StartPick(true); break;
         case kToolsCommand: app.Editor().ShowLibrary(); break;
         default:
             if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);
@@ -451,6 +454,13 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (TrayIcon && TrayIcon->HandleMessage(msg, wp, lp)) return 0;
     switch (msg) {
         case MSG_HOOK_KEY: OnHookKey(wp, lp); return 0;
+        case MSG_HOOK_MOUSE: OnHookMouse(wp); return 0;
+        case WM_TIMER:
+            if (wp == kTimer1Id) {
+                Timer1Timer();
+                return 0;
+            }
+            break;
         case MSG_SHOW_TOOLBAR: ShowToolbar(); return 0;
         case MSG_QUIT: QuitFromMessage(); return 0;
         case WM_COMMAND:

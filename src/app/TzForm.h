@@ -22,6 +22,9 @@ constexpr UINT MSG_HOOK_MOUSE = WM_USER + 101;
 constexpr UINT MSG_SHOW_TOOLBAR = WM_USER + 102;
 constexpr UINT MSG_QUIT = WM_USER + 108;
 
+// Timer1 of the main window: the blink of the window pick.
+constexpr UINT_PTR kTimer1Id = 1;
+
 inline constexpr wchar_t kMainWindowClass[] = L"Harrowmede Screen Capture";
 
 enum class CaptureShape { Rectangle, Ellipse, Polygon };
@@ -55,6 +58,9 @@ public:
     // Tells the user that a command is not part of this version yet.
     void ReportUnavailable(int command);
 
+    // Scrolls a picked window from top to bottom and delivers the joined picture.
+    void CaptureScroll(HWND window);
+
 private:
     void FormCreate();
     void FormShow();
@@ -80,6 +86,13 @@ private:
     void ShowMainWindow1Click();
     void Exit1Click();
     void OnHookKey(WPARAM wp, LPARAM lp);
+    // Window pick of the window and scroll commands.
+    void StartPick(bool scrollPick);
+    void Timer1Timer();
+    void StopTimer1();
+    void OnHookMouse(WPARAM code);
+    void CaptureWindow(HWND window);
+    void FinishPick();
     void EnableTrayItems(int count, bool enabled);
     LRESULT OnNotify(const NMHDR& header);
     void MeasureMenuImage(MEASUREITEMSTRUCT& item);
@@ -98,6 +111,9 @@ private:
     CaptureButtonBars captureBars_;
     std::vector<int> buttonOrder_;           // toolbar tags from the left
     std::array<std::wstring, 9> hints_;      // by tag
+    HWND HighlightedWindow = nullptr;
+    bool timer1Enabled_ = false;
+    int timer1Tag_ = 0;  // ticks on one window
 };
 
 }  // namespace hsc

@@ -230,7 +230,8 @@ void TEditor::CreateControls() {
     toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
     for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
 
-    imageList1_.Reset(ImageList_Create(kThumbnailSize, kThumbnailSize, ILC_COLOR24, 16, 16));
+    // Grown in large steps: a library of hundreds of captures would otherwise be copied at every 16th.
+    imageList1_.Reset(ImageList_Create(kThumbnailSize, kThumbnailSize, ILC_COLOR24, 16, 256));
     listView1_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
                                      LVS_AUTOARRANGE,
@@ -248,6 +249,8 @@ void TEditor::CreateControls() {
     scrollBox1_ = std::make_unique<TPictureBox>(Handle());
     statusBar1_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                   Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // The window already has its size, so no WM_SIZE lays the new controls out.
+    FormResize();
 }
 
 void TEditor::FormResize() {

@@ -21,6 +21,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -36,6 +37,9 @@ WORK_DIR = BUILD_DIR / "e2e"
 ARTIFACTS_DIR = WORK_DIR / "artifacts"
 
 MAIN_CLASS = "Harrowmede Screen Capture"
+LIBRARY_CLASS = "HarrowmedeCaptureLibrary"
+CHOOSER_CLASS = "HarrowmedeOutputChooser"
+PATTERN_CLASS = "HarrowmedePattern"
 APP_TITLE = "Harrowmede Screen Capture"
 EXE_NAME = "ScreenCapture.exe"
 HOOK_DLL = "CapHook.dll"
@@ -47,6 +51,11 @@ MSG_HOOK_MOUSE = 1125
 MSG_SHOW_TOOLBAR = 1126
 MSG_QUIT = 1132
 VK = {"F7": 0x76, "F8": 0x77, "F9": 0x78, "F10": 0x79, "F11": 0x7A, "F12": 0x7B, "ESC": 0x1B}
+WM_COMMAND = 0x111
+# Command numbers of the main window's buttons and menu items are 100 + the command.
+TOOLS_COMMAND_ID = 106
+# Message box buttons.
+IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
 
 SCREEN = (1280, 800)
 TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
@@ -78,10 +87,11 @@ def wait_until(condition, timeout, interval=0.1, what="condition"):
 
 
 class Display:
-    """A private Xvfb display, 1280x800x24, on the first free display number."""
+    """A private Xvfb display, 1280x800x24 unless told, on the first free display number."""
 
-    def __init__(self, first=100, last=299):
+    def __init__(self, first=100, last=299, size=SCREEN):
         self.first, self.last = first, last
+        self.size = tuple(size)
         self.number = None
         self.process = None
         self.log_path = None
@@ -102,7 +112,7 @@ class Display:
             self.log_path = WORK_DIR / f"xvfb-{n}.log"
             with open(self.log_path, "wb") as out:
                 process = subprocess.Popen(
-                    ["Xvfb", f":{n}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+                    ["Xvfb", f":{n}", "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
                     stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
             socket = Path(f"/tmp/.X11-unix/X{n}")
             deadline = time.monotonic() + scaled(20)
@@ -139,13 +149,33 @@ class Display:
         return subprocess.run(["xdotool", *map(str, args)], env={**os.environ, **self.env()},
                               capture_output=True, text=True, timeout=60)
 
-    def click(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y)
-        return self.xdotool("click", button)
+    def pointer(self):
+        shape = self.xdotool("getmouselocation", "--shell").stdout
+        values = dict(line.split("=", 1) for line in shape.splitlines() if "=" in line)
+        return int(values.get("X", -1)), int(values.get("Y", -1))
+
+    def click(self, x, y, button=1, repeat=1):
+        # "mousemove --sync" waits for the pointer to move, which it never does
+        # when it is there already.
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+        return self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
 
     def park_pointer(self):
         """Moves the pointer to a corner where no window of the program is."""
-        self.xdotool("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+        self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
+
+    def window_rect(self, title):
+        """(left, top, right, bottom) of the first visible X window of that title,
+        or None: for windows of Wine itself, such as "Wine System Tray"."""
+        found = self.xdotool("search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+        for window in found.stdout.split():
+            shape = self.xdotool("getwindowgeometry", "--shell", window)
+            values = dict(line.split("=", 1) for line in shape.stdout.splitlines() if "=" in line)
+            if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+                x, y = int(values["X"]), int(values["Y"])
+                return x, y, x + int(values["WIDTH"]), y + int(values["HEIGHT"])
+        return None
 
 
 # --- Wine prefixes -------------------------------------------------------------
@@ -372,6 +402,127 @@ def write_ini_value(path, section, key, value):
     path.write_bytes(_encode_ini("\r\n".join(lines) + "\r\n", encoding))
 
 
+# --- pictures ------------------------------------------------------------------------
+
+
+class Bmp:
+    """A Windows bitmap file of 24 or 32 bits per pixel, read without a library."""
+
+    def __init__(self, data):
+        if data[:2] != b"BM" or len(data) < 54:
+            raise ValueError("not a bitmap file")
+        self.data = data
+        self.offset = struct.unpack_from("<I", data, 10)[0]
+        self.width, height = struct.unpack_from("<ii", data, 18)
+        self.top_down = height < 0
+        self.height = abs(height)
+        self.bits = struct.unpack_from("<H", data, 28)[0]
+        self.compression = struct.unpack_from("<I", data, 30)[0]
+        if self.bits not in (24, 32) or self.compression != 0:
+            raise ValueError(f"unsupported bitmap: {self.bits} bits, compression {self.compression}")
+        self.step = self.bits // 8
+        self.stride = (self.width * self.bits + 31) // 32 * 4
+        if self.offset + self.stride * self.height > len(data):
+            raise ValueError("bitmap file too short")
+
+    def row(self, y):
+        """Row y from the top, as stored: blue, green, red (and a fourth byte) per pixel."""
+        stored = y if self.top_down else self.height - 1 - y
+        start = self.offset + stored * self.stride
+        return self.data[start:start + self.width * self.step]
+
+    def pixel(self, x, y):
+        row = self.row(y)
+        b, g, r = row[x * self.step:x * self.step + 3]
+        return r, g, b
+
+    def rgb(self):
+        """All pixels as red, green, blue bytes, rows from the top."""
+        out = bytearray()
+        for y in range(self.height):
+            row = self.row(y)
+            pixels = bytearray(self.width * 3)
+            pixels[0::3] = row[2::self.step]
+            pixels[1::3] = row[1::self.step]
+            pixels[2::3] = row[0::self.step]
+            out += pixels
+        return bytes(out)
+
+
+def read_bmp(path):
+    return Bmp(Path(path).read_bytes())
+
+
+def write_bmp(path, width, height, bits=24, colour=(255, 255, 255)):
+    """A valid bottom-up bitmap file of one colour (red, green, blue)."""
+    step = bits // 8
+    stride = (width * bits + 31) // 32 * 4
+    r, g, b = colour
+    pixel = bytes([b, g, r, 0][:step])
+    row = (pixel * width).ljust(stride, b"\0")
+    image = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(image), 0, 0, 54)
+    header += struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(image), 3780, 3780, 0, 0)
+    Path(path).parent.mkdir(parents=True, exist_ok=True)
+    Path(path).write_bytes(header + image)
+
+
+def pattern_pixel(x, y):
+    """The colour pattern.exe shows at (x, y): red, green, blue."""
+    return x & 255, y & 255, ((x >> 8) * 16 + (y >> 8)) & 255
+
+
+def pattern_mismatches(bmp, exclude=(), region=None):
+    """(count, first) of the pixels of the bitmap that differ from the pattern,
+    inside region (left, top, right, bottom; default all) and outside every
+    rectangle of exclude; first is (x, y, found, expected) or None."""
+    left, top, right, bottom = region or (0, 0, bmp.width, bmp.height)
+    reds = bytes(x & 255 for x in range(bmp.width))
+    blues = {}
+    count, first = 0, None
+    for y in range(top, bottom):
+        segments = [(left, right)]
+        for ex_left, ex_top, ex_right, ex_bottom in exclude:
+            if ex_top <= y < ex_bottom:
+                segments = [piece for a, b in segments
+                            for piece in ((a, min(b, ex_left)), (max(a, ex_right), b)) if piece[0] < piece[1]]
+        row = bmp.row(y)
+        if (y >> 8) not in blues:
+            blues[y >> 8] = bytes(((x >> 8) * 16 + (y >> 8)) & 255 for x in range(bmp.width))
+        green = bytes([y & 255]) * bmp.width
+        step = bmp.step
+        for a, b in segments:
+            if (row[a * step + 2:b * step:step] == reds[a:b] and row[a * step + 1:b * step:step] == green[a:b]
+                    and row[a * step:b * step:step] == blues[y >> 8][a:b]):
+                continue
+            for x in range(a, b):
+                found = bmp.pixel(x, y)
+                if found != pattern_pixel(x, y):
+                    count += 1
+                    if first is None:
+                        first = (x, y, found, pattern_pixel(x, y))
+    return count, first
+
+
+def identify(path):
+    """What ImageMagick decodes: dict of format, width, height, colours (unique)."""
+    result = subprocess.run(["/usr/bin/identify", "-format", "%m %w %h %k\n", str(path)],
+                            capture_output=True, text=True, timeout=120)
+    if result.returncode != 0:
+        raise AssertionError(f"identify cannot decode {path}: {result.stderr.strip()}")
+    fmt, width, height, colours = result.stdout.splitlines()[0].split()
+    return {"format": fmt, "width": int(width), "height": int(height), "colours": int(colours)}
+
+
+def decode_rgb(path):
+    """The pixels ImageMagick decodes, as red, green, blue bytes, rows from the top."""
+    result = subprocess.run(["/usr/bin/convert", str(path), "-depth", "8", "rgb:-"], capture_output=True,
+                            timeout=120)
+    if result.returncode != 0:
+        raise AssertionError(f"convert cannot decode {path}: {result.stderr.decode(errors='replace')}")
+    return result.stdout
+
+
 # --- the driver helper -----------------------------------------------------------
 
 
@@ -541,6 +692,113 @@ class Driver:
             raise RuntimeError(f"launch-time of {exe_windows_path} failed: {out.strip()}")
         return float(fields["ms"])
 
+    def toolbar(self, cls=MAIN_CLASS):
+        """Visible buttons of the first toolbar of the window: dicts of id, rect, text."""
+        rc, out = self.run("toolbar", cls)
+        if rc != 0:
+            raise RuntimeError(f"no toolbar in {cls!r}: {out.strip()}")
+        buttons = []
+        for line in out.splitlines():
+            if line.startswith("button="):
+                index, ident, hidden, rect, text = line[len("button="):].split("|", 4)
+                if hidden == "0":
+                    buttons.append({"id": int(ident), "rect": tuple(int(v) for v in rect.split(",")),
+                                    "text": _unescape(text).strip()})
+        return buttons
+
+    def list_view(self, cls=LIBRARY_CLASS):
+        """The items of the window's list view, shown or hidden."""
+        rc, out = self.run("listview", cls)
+        if rc != 0:
+            raise RuntimeError(f"no list view in {cls!r}: {out.strip()}")
+        fields = self._fields(out)
+        items = [ListItem(line[len("item="):]) for line in out.splitlines() if line.startswith("item=")]
+        if len(items) != int(fields["count"]):
+            raise RuntimeError(f"list view read incompletely: {out}")
+        return items
+
+    def select_items(self, indices, cls=LIBRARY_CLASS):
+        rc, out = self.run("lv-select", cls, *indices)
+        if rc != 0:
+            raise RuntimeError(f"cannot select {indices} in {cls!r}: {out.strip()}")
+
+    def status_bar(self, cls=LIBRARY_CLASS):
+        """Texts of the status bar panels, in order."""
+        rc, out = self.run("statusbar", cls)
+        if rc != 0:
+            raise RuntimeError(f"no status bar in {cls!r}: {out.strip()}")
+        return [_unescape(line.split("|", 1)[1]) for line in out.splitlines() if line.startswith("panel=")]
+
+    def set_text(self, dialog, ident, text):
+        rc, out = self.run("set-text", dialog, ident, text)
+        if rc != 0:
+            raise RuntimeError(f"cannot set the text of control {ident}: {out.strip()}")
+
+    def get_text(self, dialog, ident):
+        rc, out = self.run("get-text", dialog, ident)
+        if rc != 0:
+            raise RuntimeError(f"cannot read the text of control {ident}: {out.strip()}")
+        return _unescape(self._fields(out)["text"])
+
+    def combo_select(self, dialog, ident, index):
+        rc, out = self.run("combo-select", dialog, ident, index)
+        if rc != 0:
+            raise RuntimeError(f"cannot choose entry {index} of combo box {ident}: {out.strip()}")
+
+    def menu_choose(self, index, exe=EXE_NAME, timeout=30):
+        """Picks an item of the pop-up menu the program has open, once it is open."""
+        wait_until(lambda: self.run("menu-choose", exe, index)[0] == 0, timeout, interval=0.2,
+                   what="an open pop-up menu")
+
+    def key_cycle(self, key, cls=MAIN_CLASS, timeout=60):
+        """Sends a key and waits for the window to hide and show again, as it does
+        round a capture command; returns the driver's times."""
+        rc, out = self.run("key-cycle", key, cls, int(scaled(timeout) * 1000), timeout=timeout)
+        if rc != 0:
+            raise TimeoutError(f"{cls!r} did not hide and show again after {key}: {out.strip()}")
+        return {k: float(v) for k, v in self._fields(out).items() if k.endswith("_ms")}
+
+    def show_time(self, msg, wparam, lparam, target, sender=MAIN_CLASS, unix_pid=None, idle_ms=1500, timeout=600):
+        """Posts a message and times the target window: visible, painted and, given
+        the Linux process id of its program, that process idle; with its memory."""
+        extra = ["--unix-pid", unix_pid] if unix_pid else []
+        rc, out = self.run("show-time", sender, msg, wparam, lparam, target, *extra, "--idle", idle_ms,
+                           "--timeout", int(timeout * 1000), timeout=timeout + 60)
+        if rc != 0:
+            raise RuntimeError(f"show-time failed: {out.strip()}")
+        return {k: float(v) for k, v in self._fields(out).items()}
+
+
+class ListItem:
+    """A list view item as the driver reads it: caption and sub items in column order."""
+
+    def __init__(self, line):
+        parts = line.split("|")
+        self.index = int(parts[0])
+        self.selected = parts[1] == "1"
+        self.texts = [_unescape(t) for t in parts[2:-1]]
+        self.rect = tuple(int(v) for v in parts[-1].split(","))
+
+    @property
+    def caption(self):
+        return self.texts[0]
+
+    @property
+    def path(self):
+        return self.texts[4] if len(self.texts) > 4 else ""
+
+    @property
+    def name(self):
+        return self.path.rsplit("\\", 1)[-1]
+
+    @property
+    def centre(self):
+        left, top, right, bottom = self.rect
+        return (left + right) // 2, (top + bottom) // 2
+
+    def __repr__(self):
+        return f"ListItem({self.index}, selected={self.selected}, {self.texts})"
+
 
 # --- a suite's prefix with the program installed --------------------------------------
 
@@ -647,9 +905,29 @@ class Prefix:
         args = ["delete", key, "/f"] + (["/v", name] if name is not None else [])
         self._reg(*args)
 
-    def start(self, artifacts, name="app"):
-        """Starts the installed program as a user would: working folder = program folder."""
-        return App(self, artifacts, name)
+    def start(self, artifacts, name="app", env=None):
+        """Starts the installed program as a user would: working folder = program folder.
+        env: variables added to the prefix's environment for this process."""
+        return App(self, artifacts, name, env)
+
+    def windows_path(self, path):
+        """The Windows path of a file inside drive_c."""
+        return "C:\\" + "\\".join(Path(path).relative_to(self.drive_c).parts)
+
+    def unix_pids(self, exe=EXE_NAME):
+        """Linux process ids of the Wine processes of this prefix running exe."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                environ = (entry / "environ").read_bytes().split(b"\0")
+                command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            except OSError:
+                continue
+            if f"WINEPREFIX={self.path}".encode() in environ and exe.lower() in command.lower():
+                found.append(int(entry.name))
+        return found
 
     def reset_wine(self):
         """Ends every Wine process of the prefix, then starts a persistent server:
@@ -669,14 +947,15 @@ class Prefix:
 class App:
     """A running ScreenCapture.exe: its process, exit code and output files."""
 
-    def __init__(self, prefix, artifacts, name):
+    def __init__(self, prefix, artifacts, name, env=None, command=None):
         self.prefix = prefix
         artifacts.mkdir(parents=True, exist_ok=True)
         self.stdout_path = artifacts / f"{name}.stdout.txt"
         self.stderr_path = artifacts / f"{name}.stderr.txt"
+        command = command or ["wine", PROGRAM_FOLDER + "\\" + EXE_NAME]
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen(["wine", PROGRAM_FOLDER + "\\" + EXE_NAME], cwd=prefix.program_dir,
-                                            env=prefix.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            self.process = subprocess.Popen(command, cwd=prefix.program_dir, env={**prefix.env, **(env or {})},
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err)
 
     @property
     def running(self):
@@ -803,8 +1082,8 @@ class E2ETestCase(unittest.TestCase):
                 raise
 
     # Helpers for the tests.
-    def start_app(self, wait_visible=True, timeout=60):
-        app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}")
+    def start_app(self, wait_visible=True, timeout=60, env=None):
+        app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
         self.apps.append(app)
         if wait_visible:
             self.wait_main_window(app, timeout=timeout)
@@ -829,23 +1108,92 @@ class E2ETestCase(unittest.TestCase):
         self.driver.post(MSG_QUIT)
         return app.wait_exit(timeout)
 
-    def expect_box(self, text, caption=APP_TITLE, dismiss=True, timeout=60):
-        """Waits for exactly one message box of the program with this text and closes it."""
+    def expect_box(self, text, caption=APP_TITLE, dismiss=True, timeout=60, startswith=False):
+        """Waits for exactly one message box of the program with this text (or
+        beginning with it) and closes it."""
         dialogs = self.driver.wait_dialog(timeout=timeout)
         self.assertEqual(len(dialogs), 1, f"expected one message box, found {dialogs}")
         box = dialogs[0]
-        self.assertEqual(box.text, text, f"message box {box}")
+        if startswith:
+            self.assertTrue(box.text.startswith(text), f"message box {box}")
+        else:
+            self.assertEqual(box.text, text, f"message box {box}")
         if caption is not None:
             self.assertEqual(box.caption, caption, f"message box {box}")
         if dismiss:
             self.dismiss(box)
         return box
 
-    def dismiss(self, box, timeout=30):
-        button = next(iter(box.buttons), 1)
+    def dismiss(self, box, timeout=30, button=None):
+        button = button if button is not None else next(iter(box.buttons), 1)
         self.driver.press(box.hwnd, button)
         wait_until(lambda: not any(d.hwnd == box.hwnd for d in self.driver.dialogs()), timeout,
                    what="the message box to close")
+
+    def wait_dialog_titled(self, caption, timeout=60):
+        """The program's dialog (#32770) of that caption, once it is there."""
+        return wait_until(lambda: next((d for d in self.driver.dialogs() if d.caption == caption), None), timeout,
+                          interval=0.2, what=f"the {caption!r} dialog")
+
+    # The pattern window, the captures and the capture library.
+    def show_pattern(self):
+        """Covers the screen with pattern.exe (below every other window)."""
+        helper = App(self.prefix, self.artifacts, f"pattern{len(self.apps) + 1}",
+                     command=["wine", str(HELPERS_DIR / "pattern.exe")])
+        self.apps.append(helper)
+        self.driver.wait_window(PATTERN_CLASS, "--visible")
+        return helper
+
+    @property
+    def temp_dir(self):
+        """The temporary capture folder (the default TempFolder)."""
+        return self.prefix.user_data_dir / "Temp"
+
+    def capture_names(self):
+        """Names of the capture files, by number."""
+        if not self.temp_dir.is_dir():
+            return []
+        names = [f.name for f in self.temp_dir.iterdir() if f.is_file() and f.suffix.lower() == ".bmp"]
+        return sorted(names, key=lambda n: (len(n), n))
+
+    def windows_capture_path(self, name):
+        return self.prefix.windows_path(self.temp_dir / name)
+
+    def preset_captures(self, names, width=4, height=3):
+        """Small valid capture files in the temporary folder before a start."""
+        for i, name in enumerate(names):
+            write_bmp(self.temp_dir / name, width, height, colour=(40 * i % 256, 80, 160))
+
+    def wait_file(self, path, timeout=60):
+        path = Path(path)
+        wait_until(lambda: path.is_file() and path.stat().st_size > 0, timeout, what=f"{path}")
+        return path
+
+    def capture_full_screen(self):
+        """F12, as a user presses it; returns when the toolbar is back (the
+        command has ended). Needs ShowToolsBar set, as it is by default."""
+        return self.driver.key_cycle("F12", MAIN_CLASS)
+
+    def click_button(self, caption, cls=MAIN_CLASS, arrow=False):
+        """Clicks a toolbar button of the window, or the arrow of a drop-down button."""
+        buttons = self.driver.toolbar(cls)
+        button = next((b for b in buttons if b["text"] == caption), None)
+        self.assertIsNotNone(button, f"no button {caption!r} in {cls!r}: {buttons}")
+        left, top, right, bottom = button["rect"]
+        # Left of the middle: clear of the arrow part of a drop-down button.
+        x = right - 4 if arrow else left + (right - left) * 2 // 5
+        self.display.click(x, (top + bottom) // 2)
+
+    def open_library(self):
+        """Tools on the toolbar: the library shows; returns its items."""
+        self.click_button("Tools")
+        self.driver.wait_window(LIBRARY_CLASS, "--visible")
+        return self.driver.list_view()
+
+    def click_item(self, item, double=False):
+        """Clicks a list item of the library, which makes it the current capture."""
+        x, y = item.centre
+        self.display.click(x, y, repeat=2 if double else 1)
 
 
 # --- running the suites ------------------------------------------------------------------

@@ -1,41 +1,49 @@
 """Hot keys through the hook library to the commands, and a click on the toolbar.
 
-The capture commands are not built yet: the program answers them with an
-information box "<command> is not available in this version.", which is what
-these tests see arrive. Keys are handled in the order they arrive, so a box for
-a later key proves that an earlier key was handled and did nothing."""
+F12 takes a full-screen capture; with the output action Temp (OutPut=6) it is
+stored as 0.bmp in the temporary folder and nothing else is shown. The video
+command is not built yet: the program answers it (F8) with an information box
+"Video Capture is not available in this version.". Keys are handled in the order
+they arrive, so that box for a later key proves that an earlier key was handled
+and did nothing."""
 
 import unittest
 
-from harness import MAIN_CLASS, VK, E2ETestCase
+from harness import MAIN_CLASS, VK, E2ETestCase, wait_until
 
 
 def unavailable(command):
     return f"{command} is not available in this version."
 
 
-FULL_SCREEN = unavailable("Full Screen Capture")
-WINDOW = unavailable("Window Capture")
+VIDEO = unavailable("Video Capture")
 
 
 class HotKeyTest(E2ETestCase):
     def start_with_default_hot_keys(self):
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
         app = self.start_app()
-        # The default HotKey.ini gives F12 to Full Screen and F11 to Window.
+        # The default HotKey.ini gives F12 to Full Screen and F8 to Video.
         self.assertEqual(self.prefix.ini("HotKey.ini", "HotKey", "HotKey0"), "{")
-        self.assertEqual(self.prefix.ini("HotKey.ini", "HotKey", "HotKey1"), "z")
+        self.assertEqual(self.prefix.ini("HotKey.ini", "HotKey", "HotKey4"), "w")
         return app
+
+    def wait_capture(self, name):
+        self.wait_file(self.temp_dir / name)
+        wait_until(lambda: self.driver.window().visible, 60, what="the toolbar to come back")
 
     def test_f12_pressed_reaches_full_screen_command_through_hook_library(self):
         app = self.start_with_default_hot_keys()
 
         self.driver.key("F12")
-        self.expect_box(FULL_SCREEN)
+        self.wait_capture("0.bmp")
+        self.assertEqual(self.capture_names(), ["0.bmp"])
 
         # Modifiers must match exactly: Ctrl+F12 is no hot key.
         self.driver.key("ctrl+F12")
-        self.driver.key("F11")
-        self.expect_box(WINDOW)
+        self.driver.key("F8")
+        self.expect_box(VIDEO)
+        self.assertEqual(self.capture_names(), ["0.bmp"], "Ctrl+F12 took a capture")
         self.assertTrue(app.running)
 
     def test_key_release_reported_by_hook_starts_nothing(self):
@@ -43,17 +51,18 @@ class HotKeyTest(E2ETestCase):
 
         lparam = self.driver.hook_key(VK["F12"], release=True)
         self.assertEqual(lparam >> 31, 1)
-        self.driver.hook_key(VK["F11"])
-        self.expect_box(WINDOW)
+        self.driver.hook_key(VK["F8"])
+        self.expect_box(VIDEO)
+        self.assertEqual(self.capture_names(), [], "a released F12 took a capture")
 
         # The same report as a press does start the command.
         self.driver.hook_key(VK["F12"])
-        self.expect_box(FULL_SCREEN)
+        self.wait_capture("0.bmp")
         self.assertTrue(app.running)
 
     def test_options_button_click(self):
         app = self.start_app()
-        buttons = self.toolbar_buttons()
+        buttons = self.driver.toolbar(MAIN_CLASS)
         self.assertEqual(buttons[-1]["text"], "Products", buttons)
         options = next((b for b in buttons if b["text"] == "Options"), None)
         self.assertIsNotNone(options, f"no Options button in {buttons}")
@@ -63,18 +72,6 @@ class HotKeyTest(E2ETestCase):
         self.display.click((left + right) // 2, (top + bottom) // 2)
         self.expect_box(unavailable("Options"))
         self.assertTrue(app.running)
-
-    def toolbar_buttons(self):
-        rc, out = self.driver.run("toolbar", MAIN_CLASS)
-        self.assertEqual(rc, 0, f"no toolbar found: {out}")
-        buttons = []
-        for line in out.splitlines():
-            if line.startswith("button="):
-                index, ident, hidden, rect, text = line[len("button="):].split("|", 4)
-                if hidden == "0":
-                    buttons.append({"id": int(ident), "rect": tuple(int(v) for v in rect.split(",")),
-                                    "text": text.strip()})
-        return buttons
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ single-instance guard, the quit message, the DirectDraw switch, a missing hook l
 
 import unittest
 
-from harness import APP_TITLE, HOOK_DLL, MAIN_CLASS, SCREEN, SETTINGS_FILES, E2ETestCase
+from harness import APP_TITLE, HOOK_DLL, MAIN_CLASS, SCREEN, SETTINGS_FILES, E2ETestCase, read_ini
 
 DIRECTDRAW_KEY = r"HKLM\Software\Microsoft\DirectDraw"
 
@@ -35,6 +35,13 @@ class StartupTest(E2ETestCase):
             self.assertTrue(copied.exists(), f"{name} was not copied to {folder}")
             if name == "Text.ini":
                 self.assertEqual(copied.read_bytes(), kept, "an existing Text.ini was overwritten")
+            elif name == "Config.ini":
+                # The library writes the folder it resolved back into TempFolder at start.
+                values = read_ini(copied)
+                self.assertEqual(values["output"].pop("tempfolder", None), str(self.prefix.windows_path(folder / "Temp")) + "\\")
+                expected = read_ini(default)
+                expected["output"].pop("tempfolder", None)
+                self.assertEqual(values, expected, "Config.ini differs from the default")
             else:
                 self.assertEqual(copied.read_bytes(), default.read_bytes(), f"{name} differs from the default")
         self.assertTrue(app.running)

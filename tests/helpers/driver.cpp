@@ -5,8 +5,10 @@
 // not there (or a wait timed out), 2 on a usage error.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <set>
@@ -34,7 +36,17 @@ constexpr wchar_t kUsage[] =
     L"  pids EXE                            Windows process ids of processes named EXE\n"
     L"  launch-time EXE CLASS [--quit-msg N] [--timeout MS]\n"
     L"                                      start EXE, print ms until a visible window of CLASS\n"
-    L"                                      exists, then post N (default WM_CLOSE) and wait\n";
+    L"                                      exists, then post N (default WM_CLOSE) and wait\n"
+    L"  listview CLASS                      list view items: index|selected|texts...|rect\n"
+    L"  lv-select CLASS [INDEX...]          select exactly these list view items\n"
+    L"  statusbar CLASS                     status bar panels: index|text\n"
+    L"  set-text DIALOG ID TEXT             WM_SETTEXT to a dialog control\n"
+    L"  get-text DIALOG ID                  WM_GETTEXT of a dialog control\n"
+    L"  combo-select DIALOG ID INDEX        choose a combo box entry as a pick from its list\n"
+    L"  menu-choose EXE INDEX               pick an item of the open pop-up menu of EXE\n"
+    L"  key-cycle KEY CLASS TIMEOUT_MS      send KEY, wait for CLASS to hide and show again\n"
+    L"  show-time CLASS MSG WPARAM LPARAM TARGET [--unix-pid N] [--idle MS] [--timeout MS]\n"
+    L"                                      post MSG, time TARGET visible, painted, process idle\n";
 
 constexpr UINT kMsgHookKey = WM_USER + 100;
 constexpr wchar_t kMainClass[] = L"Harrowmede Screen Capture";
@@ -551,39 +563,409 @@ int Toolbar(const std::vector<std::wstring>& args) {
     if (!owner) return Fail(L"no window of class " + args[0]);
     HWND toolbar = FindChildOfClass(owner, TOOLBARCLASSNAMEW);
     if (!toolbar) return Fail(L"no visible toolbar in " + args[0]);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(owner));
+    ProcessHandle process(owner);
     if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
     constexpr size_t kTextChars = 256;
-    {
-        RemoteBuffer buffer(process, sizeof(TBBUTTON) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
-        if (!buffer) {
-            CloseHandle(process);
-            return Fail(L"VirtualAllocEx failed");
+    RemoteBuffer buffer(process.Get(), sizeof(TBBUTTON) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
+    if (!buffer) return Fail(L"VirtualAllocEx failed");
+    auto count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+    Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(toolbar)));
+    Print(L"count=" + std::to_wstring(count));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        RECT rect{};
+        wchar_t text[kTextChars] = L"";
+        SendMessageW(toolbar, TB_GETBUTTON, i, buffer.Address());
+        buffer.Read(button);
+        SendMessageW(toolbar, TB_GETITEMRECT, i, buffer.Address());
+        buffer.Read(rect);
+        LRESULT length = SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, 0);
+        if (length > 0 && length < static_cast<LRESULT>(kTextChars)) {
+            SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, buffer.Address());
+            buffer.Read(text, (static_cast<size_t>(length) + 1) * sizeof(wchar_t));
         }
-        auto count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
-        Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(toolbar)));
-        Print(L"count=" + std::to_wstring(count));
-        for (int i = 0; i < count; ++i) {
-            TBBUTTON button{};
-            RECT rect{};
+        MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        bool hidden = (button.fsState & TBSTATE_HIDDEN) != 0;
+        Print(L"button=" + std::to_wstring(i) + L"|" + std::to_wstring(button.idCommand) + L"|" +
+              std::to_wstring(hidden ? 1 : 0) + L"|" + RectText(rect) + L"|" + Escaped(text));
+    }
+    return 0;
+}
+
+// --- list view, status bar ---
+
+HWND ListViewOf(const std::wstring& className) {
+    HWND owner = FirstWindowOfClass(className);
+    if (!owner) return nullptr;
+    return FindWindowExW(owner, nullptr, WC_LISTVIEWW, nullptr);
+}
+
+// Items of the list view in the top-level window of CLASS (shown or hidden):
+// item=index|selected|caption|sub item 1|...|sub item 4|rect on the screen
+int ListView(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    HWND list = ListViewOf(args[0]);
+    if (!list) return Fail(L"no list view in " + args[0]);
+    ProcessHandle process(list);
+    if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
+    constexpr size_t kTextChars = 1024;
+    RemoteBuffer buffer(process.Get(), sizeof(LVITEMW) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
+    if (!buffer) return Fail(L"VirtualAllocEx failed");
+    const size_t textOffset = sizeof(LVITEMW) + sizeof(RECT);
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const auto columns = static_cast<int>(SendMessageW(
+        reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+    Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(list)));
+    Print(L"count=" + std::to_wstring(count));
+    Print(L"selected=" + std::to_wstring(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
+    Print(L"view=" + std::to_wstring(GetWindowLongW(list, GWL_STYLE) & LVS_TYPEMASK));
+    for (int i = 0; i < count; ++i) {
+        const bool selected = (SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+        std::wstring line = L"item=" + std::to_wstring(i) + L"|" + std::to_wstring(selected ? 1 : 0);
+        for (int column = 0; column < (columns > 0 ? columns : 1); ++column) {
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = reinterpret_cast<wchar_t*>(buffer.Address(textOffset));
+            item.cchTextMax = static_cast<int>(kTextChars);
             wchar_t text[kTextChars] = L"";
-            SendMessageW(toolbar, TB_GETBUTTON, i, buffer.Address());
-            buffer.Read(button);
-            SendMessageW(toolbar, TB_GETITEMRECT, i, buffer.Address());
-            buffer.Read(rect);
-            LRESULT length = SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, 0);
-            if (length > 0 && length < static_cast<LRESULT>(kTextChars)) {
-                SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, buffer.Address());
-                buffer.Read(text, (static_cast<size_t>(length) + 1) * sizeof(wchar_t));
-            }
-            MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-            bool hidden = (button.fsState & TBSTATE_HIDDEN) != 0;
-            Print(L"button=" + std::to_wstring(i) + L"|" + std::to_wstring(button.idCommand) + L"|" +
-                  std::to_wstring(hidden ? 1 : 0) + L"|" + RectText(rect) + L"|" + Escaped(text));
+            buffer.Write(item);
+            const auto length = static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, i, buffer.Address()));
+            if (length > 0 && length < kTextChars) buffer.Read(text, (length + 1) * sizeof(wchar_t), textOffset);
+            line += L"|" + Escaped(text);
+        }
+        RECT rect{};
+        rect.left = LVIR_BOUNDS;
+        buffer.Write(rect, sizeof(LVITEMW));
+        if (SendMessageW(list, LVM_GETITEMRECT, i, buffer.Address(sizeof(LVITEMW)))) {
+            buffer.Read(rect, sizeof rect, sizeof(LVITEMW));
+            MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        } else {
+            rect = {};
+        }
+        Print(line + L"|" + RectText(rect));
+    }
+    return 0;
+}
+
+// Selects exactly the given items (none: clears the selection), as Ctrl+clicks
+// would, but without the clicks' notifications; the last one gets the focus.
+int ListViewSelect(const std::vector<std::wstring>& args) {
+    if (args.empty()) return Usage();
+    HWND list = ListViewOf(args[0]);
+    if (!list) return Fail(L"no list view in " + args[0]);
+    ProcessHandle process(list);
+    if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
+    RemoteBuffer buffer(process.Get(), sizeof(LVITEMW));
+    if (!buffer) return Fail(L"VirtualAllocEx failed");
+    auto setState = [&](int index, UINT state, UINT mask) {
+        LVITEMW item{};
+        item.stateMask = mask;
+        item.state = state;
+        buffer.Write(item);
+        return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), buffer.Address()) != 0;
+    };
+    setState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (size_t i = 1; i < args.size(); ++i) {
+        unsigned long long index = 0;
+        if (!ParseNumber(args[i], index)) return Usage();
+        const UINT state = LVIS_SELECTED | (i + 1 == args.size() ? LVIS_FOCUSED : 0u);
+        if (!setState(static_cast<int>(index), state, state)) return Fail(L"cannot select item " + args[i]);
+    }
+    Print(L"selected=" + std::to_wstring(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
+    return 0;
+}
+
+// Texts of the status bar in the top-level window of CLASS: panel=index|text
+int StatusBar(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return Usage();
+    HWND owner = FirstWindowOfClass(args[0]);
+    if (!owner) return Fail(L"no window of class " + args[0]);
+    HWND bar = FindWindowExW(owner, nullptr, STATUSCLASSNAMEW, nullptr);
+    if (!bar) return Fail(L"no status bar in " + args[0]);
+    ProcessHandle process(bar);
+    if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
+    constexpr size_t kTextChars = 1024;
+    RemoteBuffer buffer(process.Get(), kTextChars * sizeof(wchar_t));
+    if (!buffer) return Fail(L"VirtualAllocEx failed");
+    const auto parts = static_cast<int>(SendMessageW(bar, SB_GETPARTS, 0, 0));
+    Print(L"parts=" + std::to_wstring(parts));
+    for (int i = 0; i < parts; ++i) {
+        wchar_t text[kTextChars] = L"";
+        const size_t length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, i, 0));
+        if (length > 0 && length < kTextChars) {
+            SendMessageW(bar, SB_GETTEXTW, i, buffer.Address());
+            buffer.Read(text, (length + 1) * sizeof(wchar_t));
+        }
+        Print(L"panel=" + std::to_wstring(i) + L"|" + Escaped(text));
+    }
+    return 0;
+}
+
+// --- dialog controls ---
+
+HWND DialogItem(const std::wstring& dialog, const std::wstring& id) {
+    unsigned long long handle = 0, ident = 0;
+    if (!ParseNumber(dialog, handle) || !ParseNumber(id, ident)) return nullptr;
+    return GetDlgItem(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(handle)), static_cast<int>(ident));
+}
+
+// Text messages are carried across processes, so no remote buffer is needed.
+int SetText(const std::vector<std::wstring>& args) {
+    if (args.size() != 3) return Usage();
+    HWND control = DialogItem(args[0], args[1]);
+    if (!control) return Fail(L"no control " + args[1]);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[2].c_str()), SMTO_ABORTIFHUNG,
+                             10000, &result))
+        return Fail(L"WM_SETTEXT failed");
+    Print(L"set=" + std::to_wstring(result));
+    return 0;
+}
+
+int GetText(const std::vector<std::wstring>& args) {
+    if (args.size() != 2) return Usage();
+    HWND control = DialogItem(args[0], args[1]);
+    if (!control) return Fail(L"no control " + args[1]);
+    wchar_t text[4096] = L"";
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000,
+                             &result))
+        return Fail(L"WM_GETTEXT failed");
+    Print(L"text=" + Escaped(text));
+    return 0;
+}
+
+// Chooses a combo box entry as a mouse pick from its list does: the selection,
+// then the notifications of such a pick (dialogs act on one or the other).
+int ComboSelect(const std::vector<std::wstring>& args) {
+    if (args.size() != 3) return Usage();
+    HWND combo = DialogItem(args[0], args[1]);
+    unsigned long long index = 0;
+    if (!combo || !ParseNumber(args[2], index)) return Fail(L"no combo box " + args[1]);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0, SMTO_ABORTIFHUNG, 10000, &result);
+    if (result != index) return Fail(L"CB_SETCURSEL gave " + std::to_wstring(static_cast<LONG_PTR>(result)));
+    for (WORD code : {CBN_SELCHANGE, CBN_SELENDOK})
+        SendMessageTimeoutW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), code),
+                            reinterpret_cast<LPARAM>(combo), SMTO_ABORTIFHUNG, 10000, &result);
+    Print(L"selected=" + std::to_wstring(index));
+    return 0;
+}
+
+// Picks item INDEX (0-based) of the open pop-up menu of a process by the keys
+// a user would press. The menu loop reads its keys from the thread's queue,
+// so posting them to the menu window works without the keyboard focus.
+int MenuChoose(const std::vector<std::wstring>& args) {
+    unsigned long long index = 0;
+    if (args.size() != 2 || !ParseNumber(args[1], index)) return Usage();
+    std::set<DWORD> pids = ProcessesNamed(args[0]);
+    HWND menu = nullptr;
+    for (HWND hwnd : WindowsOfClass(L"#32768", true))
+        if (pids.count(ProcessOf(hwnd))) menu = hwnd;
+    if (!menu) return Fail(L"no open menu");
+    auto press = [menu](WORD vk) {
+        const LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
+        PostMessageW(menu, WM_KEYDOWN, vk, data);
+        PostMessageW(menu, WM_KEYUP, vk, data | static_cast<LPARAM>(0xC0000000u));
+    };
+    for (unsigned long long i = 0; i <= index; ++i) press(VK_DOWN);
+    press(VK_RETURN);
+    Print(L"menu=" + Hex(reinterpret_cast<ULONG_PTR>(menu)));
+    return 0;
+}
+
+// --- timing and process state ---
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Since(const LARGE_INTEGER& from) {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return Milliseconds(from, now);
+}
+
+std::wstring MsText(const wchar_t* key, double ms) {
+    wchar_t buffer[64];
+    swprintf(buffer, 64, L"%ls=%.1f", key, ms);
+    return buffer;
+}
+
+// Waits until the window is shown or hidden; false on time-out.
+bool AwaitVisibility(const std::wstring& className, bool visible, const LARGE_INTEGER& start, double timeoutMs) {
+    for (;;) {
+        HWND hwnd = FirstWindowOfClass(className);
+        if (hwnd && (IsWindowVisible(hwnd) != FALSE) == visible) return true;
+        if (Since(start) > timeoutMs) return false;
+        Sleep(1);
+    }
+}
+
+// Sends the key, then waits for the window of CLASS to hide and to show again,
+// as a capture command does: its end is the window's return.
+int KeyCycle(const std::vector<std::wstring>& args) {
+    unsigned long long timeout = 0;
+    if (args.size() != 3 || !ParseNumber(args[2], timeout)) return Usage();
+    if (!FirstWindowOfClass(args[1])) return Fail(L"no window of class " + args[1]);
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    if (int status = Key({args[0]}); status != 0) return status;
+    if (!AwaitVisibility(args[1], false, start, static_cast<double>(timeout))) return Fail(L"not hidden");
+    Print(MsText(L"hidden_ms", Since(start)));
+    if (!AwaitVisibility(args[1], true, start, static_cast<double>(timeout))) return Fail(L"not shown again");
+    Print(MsText(L"shown_ms", Since(start)));
+    return 0;
+}
+
+// No paint pending for the window or any of its children.
+bool Painted(HWND hwnd) {
+    if (GetUpdateRect(hwnd, nullptr, FALSE)) return false;
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && !Painted(child)) return false;
+    return true;
+}
+
+// A file of the Linux /proc of a process, through Wine's Z: drive. Under Wine the
+// CPU times GetProcessTimes gives for another process are not dependable; the
+// kernel's are.
+std::string ReadProcFile(unsigned long long unixPid, const wchar_t* name) {
+    const std::wstring path = L"Z:\\proc\\" + std::to_wstring(unixPid) + L"\\" + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+struct UnixCounters {
+    unsigned long long cpuTicks = 0;   // user + system time, in clock ticks
+    unsigned long long readBytes = 0;  // bytes read by system calls (rchar)
+    unsigned long long rssKb = 0;
+};
+
+bool ReadUnixCounters(unsigned long long unixPid, UnixCounters& counters) {
+    const std::string stat = ReadProcFile(unixPid, L"stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return false;
+    // After the command name: field 3 (state) onwards; utime and stime are fields 14 and 15.
+    std::vector<std::string> fields;
+    for (size_t at = close + 2; at < stat.size();) {
+        size_t space = stat.find(' ', at);
+        if (space == std::string::npos) space = stat.size();
+        fields.push_back(stat.substr(at, space - at));
+        at = space + 1;
+    }
+    if (fields.size() < 13) return false;
+    counters.cpuTicks = std::strtoull(fields[11].c_str(), nullptr, 10) + std::strtoull(fields[12].c_str(), nullptr, 10);
+    const std::string io = ReadProcFile(unixPid, L"io");
+    if (const size_t at = io.find("rchar: "); at != std::string::npos)
+        counters.readBytes = std::strtoull(io.c_str() + at + 7, nullptr, 10);
+    const std::string status = ReadProcFile(unixPid, L"status");
+    if (const size_t at = status.find("VmRSS:"); at != std::string::npos)
+        counters.rssKb = std::strtoull(status.c_str() + at + 6, nullptr, 10);
+    return true;
+}
+
+struct MemoryCounters {
+    unsigned long long workingSet = 0;
+    unsigned long long peakWorkingSet = 0;
+    unsigned long long privateBytes = 0;
+};
+
+bool ReadMemory(HANDLE process, MemoryCounters& counters) {
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (!K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
+        return false;
+    counters.workingSet = memory.WorkingSetSize;
+    counters.peakWorkingSet = memory.PeakWorkingSetSize;
+    counters.privateBytes = memory.PrivateUsage;
+    return true;
+}
+
+void PrintMemory(const MemoryCounters& counters) {
+    Print(L"working_set=" + std::to_wstring(counters.workingSet));
+    Print(L"peak_working_set=" + std::to_wstring(counters.peakWorkingSet));
+    Print(L"private_bytes=" + std::to_wstring(counters.privateBytes));
+}
+
+// Posts MSG to the first window of CLASS and times the window of TARGET:
+// visible, then painted (no update region left in it or its children). With
+// --unix-pid (the Linux process of TARGET's program) also idle: the end of the
+// process's last busy 100 ms before it stayed at rest for --idle MS. Ends with
+// the process's memory.
+int ShowTime(const std::vector<std::wstring>& args) {
+    unsigned long long idleMs = 1500, timeout = 600000, unixPid = 0;
+    std::vector<std::wstring> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == L"--idle" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], idleMs)) return Usage();
+        } else if (args[i] == L"--timeout" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], timeout)) return Usage();
+        } else if (args[i] == L"--unix-pid" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], unixPid)) return Usage();
+        } else {
+            rest.push_back(args[i]);
         }
     }
+    unsigned long long msg = 0, wparam = 0, lparam = 0;
+    if (rest.size() != 5 || !ParseNumber(rest[1], msg) || !ParseNumber(rest[2], wparam) ||
+        !ParseNumber(rest[3], lparam))
+        return Usage();
+    HWND sender = FirstWindowOfClass(rest[0]);
+    HWND target = FirstWindowOfClass(rest[4]);
+    if (!sender || !target) return Fail(L"no window");
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessOf(target));
+    if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
+    UnixCounters proc;
+    if (unixPid && !ReadUnixCounters(unixPid, proc)) {
+        CloseHandle(process);
+        return Fail(L"cannot read /proc/" + std::to_wstring(unixPid));
+    }
+    const double timeoutMs = static_cast<double>(timeout);
+
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    PostMessageW(sender, static_cast<UINT>(msg), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+    int status = 0;
+    if (!AwaitVisibility(rest[4], true, start, timeoutMs)) {
+        status = Fail(L"not shown");
+    } else {
+        Print(MsText(L"visible_ms", Since(start)));
+        while (!Painted(target) && Since(start) < timeoutMs) Sleep(1);
+        Print(MsText(L"painted_ms", Since(start)));
+        if (unixPid) {
+            // Busy: a sampling period with 40 % of a core or more, or 256 KB read or
+            // more; a program at rest still wakes now and then, which is not work.
+            constexpr double kPeriodMs = 100;
+            constexpr unsigned long long kBusyTicks = 4, kBusyBytes = 256 * 1024;
+            UnixCounters last = proc;
+            double lastBusy = Since(start);
+            for (;;) {
+                Sleep(static_cast<DWORD>(kPeriodMs));
+                ReadUnixCounters(unixPid, proc);
+                const double now = Since(start);
+                if (proc.cpuTicks - last.cpuTicks >= kBusyTicks || proc.readBytes - last.readBytes >= kBusyBytes)
+                    lastBusy = now;
+                else if (now - lastBusy >= static_cast<double>(idleMs) || now > timeoutMs)
+                    break;
+                last = proc;
+            }
+            Print(MsText(L"idle_ms", lastBusy));
+            Print(L"rss_kb=" + std::to_wstring(proc.rssKb));
+        }
+        MemoryCounters memory;
+        if (ReadMemory(process, memory)) PrintMemory(memory);
+    }
     CloseHandle(process);
-    return 0;
+    return status;
 }
 
 int Focus(const std::vector<std::wstring>& args) {
@@ -687,6 +1069,15 @@ constexpr Command kCommands[] = {
     {L"focus", Focus},
     {L"launch-time", LaunchTime},
     {L"pids", Pids},
+    {L"listview", ListView},
+    {L"lv-select", ListViewSelect},
+    {L"statusbar", StatusBar},
+    {L"set-text", SetText},
+    {L"get-text", GetText},
+    {L"combo-select", ComboSelect},
+    {L"menu-choose", MenuChoose},
+    {L"key-cycle", KeyCycle},
+    {L"show-time", ShowTime},
 };
 
 }  // namespace

@@ -1,0 +1,90 @@
+"""Mailing captures from the library through Simple MAPI, received by the stand-in
+provider (tests/helpers/dll/mapi32.cpp) in place of Wine's own: the attachments
+per format and selection, the converted copies and what is left afterwards."""
+
+import unittest
+
+from harness import HELPERS_DIR, LIBRARY_CLASS, E2ETestCase, wait_until
+
+CAPTURES = ["0.bmp", "1.bmp", "2.bmp"]
+MAPI_LOGON_UI, MAPI_NEW_SESSION, MAPI_DIALOG = 0x1, 0x2, 0x8
+FORMATS = {"Bmp": 0, "Jpg": 1, "Png": 2, "Gif": 3}  # items of the format menu
+
+
+def mail_records(log):
+    """The provider's records, oldest first: dicts of key to value."""
+    records, current = [], None
+    for line in log.read_text(encoding="utf-8").splitlines() if log.exists() else []:
+        if line == "call=MAPISendMail":
+            current = {}
+        elif line == "end" and current is not None:
+            records.append(current)
+            current = None
+        elif current is not None and "=" in line:
+            key, value = line.split("=", 1)
+            current[key] = value.replace("\\\\", "\\")
+    return records
+
+
+class MailTest(E2ETestCase):
+    def test_attachments_by_format_and_selection(self):
+        program = self.prefix.program_dir
+        (program / "mapi32.dll").write_bytes((HELPERS_DIR / "mapi32.dll").read_bytes())
+        log = program / "mapi32.log"
+        self.preset_captures(CAPTURES)
+        sizes = {name: (self.temp_dir / name).stat().st_size for name in CAPTURES}
+        overrides = self.prefix.env.get("WINEDLLOVERRIDES", "")
+        self.start_app(env={"WINEDLLOVERRIDES": f"{overrides};mapi32=n,b".lstrip(";")})
+        items = self.open_library()
+        # The first item becomes the current capture.
+        self.click_item(items[0])
+        wait_until(lambda: self.driver.status_bar()[0] == "1/3", 60, what="the first capture to become current")
+
+        # (format, selected items, by the Mail button or its format menu); formats
+        # chosen from the menu stay chosen, so the button's Bmp cases come first.
+        cases = [
+            ("Bmp", [0, 2], "button"),
+            ("Bmp", [], "button"),
+            ("Jpg", [0, 2], "menu"),
+            ("Png", [], "menu"),
+            ("Gif", [1], "menu"),
+        ]
+        for fmt, selected, how in cases:
+            with self.subTest(format=fmt, selected=selected, how=how):
+                before = len(mail_records(log))
+                self.driver.select_items(selected)
+                if how == "button":
+                    self.click_button("Mail", LIBRARY_CLASS)
+                else:
+                    self.click_button("Mail", LIBRARY_CLASS, arrow=True)
+                    self.driver.menu_choose(FORMATS[fmt])
+                wait_until(lambda: len(mail_records(log)) > before, 60, what="the mail call")
+                record = mail_records(log)[-1]
+
+                self.assertEqual(int(record["flags"]), MAPI_LOGON_UI | MAPI_NEW_SESSION | MAPI_DIALOG)
+                self.assertNotEqual(record["uiparam"], "0")
+                self.assertEqual(record["recipients"], "0")
+                self.assertTrue(record.get("subject"), record)
+                # In list order; with nothing selected, the current capture.
+                attached = [items[i].path for i in selected] or [items[0].path]
+                extension = "." + fmt.lower()
+                expected = [path.rsplit(".", 1)[0] + extension for path in attached]
+                self.assertEqual(int(record["files"]), len(expected), record)
+                for n, path in enumerate(expected):
+                    name = path.rsplit("\\", 1)[1]
+                    self.assertEqual(record[f"file{n}.path"], path)
+                    self.assertEqual(record[f"file{n}.name"], name)
+                    self.assertEqual(record[f"file{n}.position"], str(0xFFFFFFFF))
+                    self.assertEqual(record[f"file{n}.exists"], "1", f"{name} was not there during the call")
+                    if fmt == "Bmp":
+                        self.assertEqual(int(record[f"file{n}.size"]), sizes[name], "a BMP was not sent as it is")
+                    else:
+                        self.assertGreater(int(record[f"file{n}.size"]), 0)
+                # The converted copies are gone; the captures remain untouched.
+                wait_until(lambda: sorted(f.name for f in self.temp_dir.iterdir()) == CAPTURES, 30,
+                           what=f"only the captures in the folder: {list(self.temp_dir.iterdir())}")
+                self.assertEqual({name: (self.temp_dir / name).stat().st_size for name in CAPTURES}, sizes)
+
+
+if __name__ == "__main__":
+    unittest.main()
