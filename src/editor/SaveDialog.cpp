@@ -25,10 +25,10 @@ int FileNameControlId(HWND dialog) {
 void RewriteNameForType(HWND dialog, int typeIndex) {
     const LRESULT length = SendMessageW(dialog, CDM_GETSPEC, 0, 0);
     if (length <= 0) return;
-    std::vector<wchar_t> spec(static_cast<std::size_t>(length) + 1, L'\0');
-    if (SendMessageW(dialog, CDM_GETSPEC, static_cast<WPARAM>(spec.size()), reinterpret_cast<LPARAM>(spec.data())) <= 0)
+    std::vector<wchar_t> typedName(static_cast<std::size_t>(length) + 1, L'\0');
+    if (SendMessageW(dialog, CDM_GETSPEC, static_cast<WPARAM>(typedName.size()), reinterpret_cast<LPARAM>(typedName.data())) <= 0)
         return;
-    const std::wstring name = spec.data();
+    const std::wstring name = typedName.data();
     const std::wstring renamed = TypeChangeName(name, typeIndex);
     if (renamed != name)
         SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(FileNameControlId(dialog)),

@@ -33,7 +33,7 @@ void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 // A bitmap file put together field by field, for the cases the encoder never writes.
-struct Spec {
+struct BmpLayout {
     std::uint32_t headerSize = 40;
     std::int32_t width = 0;
     std::int32_t height = 0;  // as stored: negative for top-down
@@ -46,7 +46,7 @@ struct Spec {
     std::vector<Bytes> rows = {};             // in file order, unpadded
 };
 
-Bytes Build(const Spec& s) {
+Bytes Build(const BmpLayout& s) {
     Bytes info;
     if (s.headerSize == 12) {
         PutLe32(info, 12);
@@ -206,9 +206,9 @@ TEST(BmpReader, ReadsTopDownAndBottomUpFiles) {
                                static_cast<std::uint8_t>(px[y][x] >> 16)});
         return r;
     };
-    Spec down{.width = 2, .height = -3, .rows = {row(0), row(1), row(2)}};
-    Spec up{.width = 2, .height = 3, .rows = {row(2), row(1), row(0)}};
-    for (const Spec* s : {&down, &up}) {
+    BmpLayout down{.width = 2, .height = -3, .rows = {row(0), row(1), row(2)}};
+    BmpLayout up{.width = 2, .height = 3, .rows = {row(2), row(1), row(0)}};
+    for (const BmpLayout* s : {&down, &up}) {
         const Bytes file = Build(*s);
         MemoryByteSource source(file);
         BmpReader reader(source);
@@ -228,7 +228,7 @@ TEST(BmpReader, ReadsTopDownAndBottomUpFiles) {
 TEST(BmpReader, ReadsPaletteFiles) {
     const std::vector<std::uint32_t> palette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
     // 8 bits, 3 x 2, a short palette of 4; index 9 is past it and reads black.
-    Spec eight{.width = 3,
+    BmpLayout eight{.width = 3,
                .height = -2,
                .bitsPerPixel = 8,
                .coloursUsed = 4,
@@ -240,11 +240,11 @@ TEST(BmpReader, ReadsPaletteFiles) {
     // 4 bits, 3 wide: high nibble first; full 16-entry palette when none is counted.
     std::vector<std::uint32_t> sixteen(16, 0x777777);
     sixteen[0xA] = 0x123456, sixteen[0x3] = 0xABCDEF, sixteen[0xF] = 0x010101;
-    Spec four{.width = 3, .height = 1, .bitsPerPixel = 4, .palette = sixteen, .rows = {{0xA3, 0xF0}}};
+    BmpLayout four{.width = 3, .height = 1, .bitsPerPixel = 4, .palette = sixteen, .rows = {{0xA3, 0xF0}}};
     EXPECT_EQ(DecodeBmp(Build(four)).pixels, (std::vector<std::uint32_t>{0x123456, 0xABCDEF, 0x010101}));
 
     // 1 bit, 10 wide: most significant bit first, across two bytes.
-    Spec one{.width = 10,
+    BmpLayout one{.width = 10,
              .height = 1,
              .bitsPerPixel = 1,
              .palette = {0x000000, 0xFFFFFF},
@@ -255,7 +255,7 @@ TEST(BmpReader, ReadsPaletteFiles) {
     // The old core header: 3-byte palette entries, always the full count.
     std::vector<std::uint32_t> full(256, 0);
     full[200] = 0x102030;
-    Spec core{.headerSize = 12, .width = 2, .height = 1, .bitsPerPixel = 8, .palette = full, .rows = {{200, 0}}};
+    BmpLayout core{.headerSize = 12, .width = 2, .height = 1, .bitsPerPixel = 8, .palette = full, .rows = {{200, 0}}};
     EXPECT_EQ(DecodeBmp(Build(core)).pixels, (std::vector<std::uint32_t>{0x102030, 0}));
 }
 
@@ -263,7 +263,7 @@ TEST(BmpReader, ReadsBitFieldsAndNewerHeaders) {
     // 565 after a 40-byte header.
     Bytes r565;
     for (std::uint32_t v : {0xF800u, 0x07E0u, 0x001Fu, 0x8410u, 0xFFFFu}) PutLe16(r565, v);
-    Spec s565{.width = 5,
+    BmpLayout s565{.width = 5,
               .height = 1,
               .bitsPerPixel = 16,
               .compression = 3,
@@ -275,13 +275,13 @@ TEST(BmpReader, ReadsBitFieldsAndNewerHeaders) {
     // 555 without bit fields, with a 108-byte header.
     Bytes r555;
     for (std::uint32_t v : {0x7C00u, 0x03E0u, 0x001Fu, 0x8000u}) PutLe16(r555, v);
-    Spec s555{.headerSize = 108, .width = 4, .height = 1, .bitsPerPixel = 16, .rows = {r555}};
+    BmpLayout s555{.headerSize = 108, .width = 4, .height = 1, .bitsPerPixel = 16, .rows = {r555}};
     EXPECT_EQ(DecodeBmp(Build(s555)).pixels, (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0}));
 
     // 32 bits with its masks inside a 124-byte header, channels in another order.
     Bytes r32;
     PutLe32(r32, 0x11223344);
-    Spec v5{.headerSize = 124,
+    BmpLayout v5{.headerSize = 124,
             .width = 1,
             .height = 1,
             .bitsPerPixel = 32,
@@ -291,11 +291,11 @@ TEST(BmpReader, ReadsBitFieldsAndNewerHeaders) {
     EXPECT_EQ(DecodeBmp(Build(v5)).pixels, (std::vector<std::uint32_t>{0x332211}));
 
     // 32-bit BI_RGB: the top byte is not colour.
-    Spec plain{.width = 1, .height = 1, .bitsPerPixel = 32, .rows = {{0x33, 0x22, 0x11, 0xFF}}};
+    BmpLayout plain{.width = 1, .height = 1, .bitsPerPixel = 32, .rows = {{0x33, 0x22, 0x11, 0xFF}}};
     EXPECT_EQ(DecodeBmp(Build(plain)).pixels, (std::vector<std::uint32_t>{0x112233}));
 
     // 24 bits behind the core header.
-    Spec core{.headerSize = 12, .width = 1, .height = 1, .bitsPerPixel = 24, .rows = {{0x33, 0x22, 0x11}}};
+    BmpLayout core{.headerSize = 12, .width = 1, .height = 1, .bitsPerPixel = 24, .rows = {{0x33, 0x22, 0x11}}};
     EXPECT_EQ(DecodeBmp(Build(core)).pixels, (std::vector<std::uint32_t>{0x112233}));
 }
 
@@ -317,7 +317,7 @@ struct BadCase {
 TEST(BmpReader, RejectsEveryBadHeaderFieldBeforeReadingPixels) {
     const Bytes valid = EncodeBmp(Pattern(4, 3), 24);
     const Bytes palette8 = Build(
-        Spec{.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2, .palette = {0, 0xFFFFFF}, .rows = {{0, 1}}});
+        BmpLayout{.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2, .palette = {0, 0xFFFFFF}, .rows = {{0, 1}}});
     const BadCase cases[] = {
         {"empty file", [](Bytes& b) { b.clear(); }, "shorter"},
         {"file header only", [](Bytes& b) { b.resize(14); }, "shorter"},
@@ -388,7 +388,7 @@ TEST(BmpReader, RejectsEveryBadHeaderFieldBeforeReadingPixels) {
         {"mask wider than 16 bits", {0x1F0000, 0x07E0, 0x001F}},
     };
     for (const auto& [name, masks] : badMasks) {
-        Spec s{.width = 1, .height = 1, .bitsPerPixel = 16, .compression = 3, .masks = masks, .rows = {{0, 0}}};
+        BmpLayout s{.width = 1, .height = 1, .bitsPerPixel = 16, .compression = 3, .masks = masks, .rows = {{0, 0}}};
         try {
             DecodeBmp(Build(s));
             ADD_FAILURE() << name << ": accepted";
@@ -397,7 +397,7 @@ TEST(BmpReader, RejectsEveryBadHeaderFieldBeforeReadingPixels) {
         }
     }
     // Bit fields after a 40-byte header that end with the file.
-    Bytes cut = Build(Spec{.width = 1,
+    Bytes cut = Build(BmpLayout{.width = 1,
                            .height = 1,
                            .bitsPerPixel = 16,
                            .compression = 3,
@@ -407,7 +407,7 @@ TEST(BmpReader, RejectsEveryBadHeaderFieldBeforeReadingPixels) {
     EXPECT_THROW(DecodeBmp(cut), BmpError);
     // The core header knows no 16 or 32 bits.
     EXPECT_THROW(
-        DecodeBmp(Build(Spec{.headerSize = 12, .width = 1, .height = 1, .bitsPerPixel = 16, .rows = {{0, 0}}})),
+        DecodeBmp(Build(BmpLayout{.headerSize = 12, .width = 1, .height = 1, .bitsPerPixel = 16, .rows = {{0, 0}}})),
         BmpError);
 }
 
@@ -431,30 +431,30 @@ TEST(BmpReader, SurvivesRandomlySpoiledHeaders) {
         EncodeBmp(Pattern(5, 4), 24),
         EncodeBmp(Pattern(3, 2), 32),
         EncodeBmp(Pattern(3, 3), 16),
-        Build(Spec{.width = 3,
+        Build(BmpLayout{.width = 3,
                    .height = -2,
                    .bitsPerPixel = 8,
                    .coloursUsed = 3,
                    .palette = {1, 2, 3},
                    .rows = {{0, 1, 2}, {2, 1, 7}}}),
-        Build(Spec{
+        Build(BmpLayout{
             .width = 9, .height = 2, .bitsPerPixel = 1, .palette = {0, 0xFFFFFF}, .rows = {{0xAA, 0x80}, {0x55, 0}}}),
-        Build(Spec{
+        Build(BmpLayout{
             .width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 2, .palette = {5, 6}, .rows = {{0x01, 0x10}}}),
-        Build(Spec{.width = 2,
+        Build(BmpLayout{.width = 2,
                    .height = 1,
                    .bitsPerPixel = 16,
                    .compression = 3,
                    .masks = {0xF800, 0x07E0, 0x001F},
                    .rows = {{1, 2, 3, 4}}}),
-        Build(Spec{.headerSize = 124,
+        Build(BmpLayout{.headerSize = 124,
                    .width = 1,
                    .height = 2,
                    .bitsPerPixel = 32,
                    .compression = 3,
                    .masks = {0xFF0000, 0xFF00, 0xFF},
                    .rows = {{1, 2, 3, 4}, {5, 6, 7, 8}}}),
-        Build(Spec{.headerSize = 12,
+        Build(BmpLayout{.headerSize = 12,
                    .width = 2,
                    .height = 1,
                    .bitsPerPixel = 8,
