@@ -42,14 +42,19 @@ target_link_libraries(win_tests PRIVATE platform gtest_main)
 # The hook tests load the library from beside the test exe.
 add_dependencies(win_tests CapHook)
 
+# Each source file becomes an exe of its own name, linked with the given libraries.
+function(add_programs sources)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_options(${name} PRIVATE -municode ${STATIC_RUNTIME})
+    target_link_libraries(${name} PRIVATE ${ARGN})
+  endforeach()
+endfunction()
+
 # Stand-ins and drivers that the end-to-end tests start under Wine.
 file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp)
-foreach(helper IN LISTS HELPER_SOURCES)
-  get_filename_component(name ${helper} NAME_WE)
-  add_executable(${name} ${helper})
-  target_link_options(${name} PRIVATE -municode ${STATIC_RUNTIME})
-  target_link_libraries(${name} PRIVATE ${WIN_LIBS})
-endforeach()
+add_programs("${HELPER_SOURCES}" ${WIN_LIBS})
 
 file(GLOB DEFAULT_FILES ${CMAKE_SOURCE_DIR}/res/defaults/*)
 add_custom_target(dist ALL
@@ -86,9 +91,4 @@ add_dependencies(win_tests mspaint)
 # Timing programs of the benchmarks under Wine: each bench/win/NAME.cpp becomes
 # NAME.exe, linked with the program's own code (see bench/README.md).
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win/*.cpp)
-foreach(bench IN LISTS BENCH_SOURCES)
-  get_filename_component(name ${bench} NAME_WE)
-  add_executable(${name} ${bench})
-  target_link_options(${name} PRIVATE -municode ${STATIC_RUNTIME})
-  target_link_libraries(${name} PRIVATE platform)
-endforeach()
+add_programs("${BENCH_SOURCES}" platform)

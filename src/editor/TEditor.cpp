@@ -293,7 +293,12 @@ bool TEditor::InSplitter(int y) const {
 void TEditor::FormCreate() { LoadCaptureList(); }
 
 void TEditor::ShowLibrary(bool keepCurrent) {
-    if (!IsWindowVisible(Handle())) {
+    const bool wasVisible = IsWindowVisible(Handle());
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+    if (!wasVisible) {
+        // The window paints at once; a long list fills in while the user looks.
+        UpdateWindow(Handle());
         const std::wstring current = currentIndex_ >= 0 ? App().CaptureFiles[currentIndex_] : std::wstring();
         GuardedDispatch(Handle(), [this] {
             FormShow();
@@ -308,8 +313,6 @@ void TEditor::ShowLibrary(bool keepCurrent) {
             ShowCaptureInfo(currentIndex_);
         }
     }
-    ShowWindow(Handle(), SW_SHOWNORMAL);
-    SetForegroundWindow(Handle());
     SetFocus(listView1_);
 }
 
@@ -375,6 +378,7 @@ void TEditor::LoadCaptureList() {
     SizeColumns();
     SendMessageW(listView1_, WM_SETREDRAW, TRUE, 0);
     ListView_Arrange(listView1_, LVA_DEFAULT);
+    InvalidateRect(listView1_, nullptr, TRUE);
     if (!unreadable.empty()) {
         const std::wstring text = L"These files in the capture folder are not readable bitmaps and are not listed:" + unreadable;
         MessageBoxW(Handle(), text.c_str(), kAppTitle, MB_OK | MB_ICONWARNING);
