@@ -50,8 +50,6 @@ public:
     void ArrangeCaptureButtons(const std::array<ButtonPlacement, kHotKeySlots>& placements);
     void SetButtonHint(int tag, const std::wstring& hint);
 
-    CaptureShape SelectedShape() const { return shape_; }
-
     // The help items, which the library's help menu runs too.
     void HelpClick();
     void Submitmyquestion1Click();
