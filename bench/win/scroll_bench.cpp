@@ -13,11 +13,11 @@
 
 #include "capture/ScrollCapture.h"
 #include "ui/Ui.h"
+#include "../../tests/helpers/ScrollDocument.h"
 
 namespace {
 
-constexpr int kStep = 20, kPage = 600, kRange = 6000;
-int position = 0;
+hsc::testing::ScrollDocument doc{20, 600, 6000, 0};
 
 void PrintLine(const std::string& line) {
     DWORD written = 0;
@@ -25,38 +25,16 @@ void PrintLine(const std::string& line) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-void SetPosition(HWND hwnd, int wanted) {
-    position = std::clamp(wanted, 0, kRange - kPage);
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_ALL;
-    info.nMax = kRange - 1;
-    info.nPage = kPage;
-    info.nPos = position;
-    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
+void SetPosition(HWND hwnd, int wanted) { hsc::testing::ScrollDocumentTo(hwnd, doc, wanted); }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_VSCROLL:
             if (LOWORD(wp) == SB_TOP) SetPosition(hwnd, 0);
-            if (LOWORD(wp) == SB_LINEDOWN) SetPosition(hwnd, position + kStep);
+            if (LOWORD(wp) == SB_LINEDOWN) SetPosition(hwnd, doc.position + doc.step);
             return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y) {
-                const int row = position + y;
-                HBRUSH brush = CreateSolidBrush(RGB(row & 255, (row >> 8) & 255, 0x80));
-                RECT line{ps.rcPaint.left, y, ps.rcPaint.right, y + 1};
-                FillRect(dc, &line, brush);
-                DeleteObject(brush);
-            }
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT: hsc::testing::PaintScrollDocument(hwnd, doc); return 0;
         default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
@@ -78,7 +56,7 @@ int wmain(int argc, wchar_t** argv) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"ScrollBenchWindow";
     RegisterClassW(&wc);
-    RECT rect{0, 0, width + GetSystemMetrics(SM_CXVSCROLL), kPage};
+    RECT rect{0, 0, width + GetSystemMetrics(SM_CXVSCROLL), doc.page};
     AdjustWindowRectEx(&rect, WS_POPUP | WS_VSCROLL, FALSE, 0);
     HWND hwnd = CreateWindowExW(0, L"ScrollBenchWindow", L"", WS_POPUP | WS_VSCROLL, 0, 0, rect.right - rect.left,
                                 rect.bottom - rect.top, nullptr, nullptr, wc.hInstance, nullptr);
@@ -88,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
     hsc::ProcessMessages();
 
     // n strips, the rest of the page, and one more line-down.
-    const int steps = (kRange - kPage) / kStep + 1;
+    const int steps = (doc.range - doc.page) / doc.step + 1;
     for (int run = 0; run < runs; ++run) {
         double start = Now();
         const hsc::Image result = hsc::CaptureScrollingWindow(hwnd, {0, {}});

@@ -17,6 +17,23 @@ inline std::string Utf8(const std::wstring& text) {
     return bytes;
 }
 
+// A value on one line: backslashes and line breaks escaped as in C, as the
+// harness reads the stand-ins' and the driver's key=value lines.
+inline std::wstring Escaped(const std::wstring& text) {
+    std::wstring result;
+    for (wchar_t c : text) {
+        if (c == L'\\')
+            result += L"\\\\";
+        else if (c == L'\n')
+            result += L"\\n";
+        else if (c == L'\r')
+            result += L"\\r";
+        else
+            result.push_back(c);
+    }
+    return result;
+}
+
 inline std::wstring FakeLogPath(HMODULE self, const wchar_t* defaultName) {
     wchar_t fromEnvironment[MAX_PATH * 2] = {};
     const DWORD length = GetEnvironmentVariableW(L"HSC_FAKE_LOG", fromEnvironment, MAX_PATH * 2);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeLog.h"
+
 namespace {
 
 constexpr wchar_t kUsage[] =
@@ -102,22 +104,6 @@ std::wstring WindowText(HWND hwnd) {
     return buffer;
 }
 
-// One line per value: backslashes and line breaks are escaped as in C.
-std::wstring Escaped(const std::wstring& text) {
-    std::wstring result;
-    for (wchar_t c : text) {
-        if (c == L'\\')
-            result += L"\\\\";
-        else if (c == L'\n')
-            result += L"\\n";
-        else if (c == L'\r')
-            result += L"\\r";
-        else
-            result.push_back(c);
-    }
-    return result;
-}
-
 std::wstring ClassOf(HWND hwnd) {
     wchar_t buffer[256] = L"";
     GetClassNameW(hwnd, buffer, 256);
@@ -176,14 +162,14 @@ std::vector<HWND> DialogsOf(const std::wstring& exeName) {
 
 void PrintDialog(HWND dialog) {
     Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(dialog)));
-    Print(L"caption=" + Escaped(WindowText(dialog)));
+    Print(L"caption=" + hsc::testing::Escaped(WindowText(dialog)));
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         std::wstring cls = Lower(ClassOf(child));
         LONG style = GetWindowLongW(child, GWL_STYLE);
         if (cls == L"static" && (style & SS_TYPEMASK) != SS_ICON) {
-            Print(L"text=" + Escaped(WindowText(child)));
+            Print(L"text=" + hsc::testing::Escaped(WindowText(child)));
         } else if (cls == L"button") {
-            Print(L"button=" + std::to_wstring(GetDlgCtrlID(child)) + L":" + Escaped(WindowText(child)));
+            Print(L"button=" + std::to_wstring(GetDlgCtrlID(child)) + L":" + hsc::testing::Escaped(WindowText(child)));
         }
     }
     Print(L"");
@@ -345,7 +331,7 @@ void PrintWindow(HWND hwnd) {
     Print(L"client=" + RectText(client));
     Print(L"dpi=" + std::to_wstring(GetDpiForWindow(hwnd)));
     Print(L"foreground=" + std::to_wstring(GetForegroundWindow() == hwnd ? 1 : 0));
-    Print(L"title=" + Escaped(WindowText(hwnd)));
+    Print(L"title=" + hsc::testing::Escaped(WindowText(hwnd)));
 }
 
 int Window(const std::vector<std::wstring>& args) {
@@ -408,7 +394,7 @@ int FindClass(const std::vector<std::wstring>& args) {
         Print(L"window=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)) + L" pid=" + std::to_wstring(ProcessOf(hwnd)) +
               L" visible=" + std::to_wstring(IsWindowVisible(hwnd) ? 1 : 0) + L" style=" +
               Hex(static_cast<unsigned long long>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & 0xFFFFFFFFu) + L" rect=" +
-              RectText(rect) + L" title=" + Escaped(WindowText(hwnd)));
+              RectText(rect) + L" title=" + hsc::testing::Escaped(WindowText(hwnd)));
     }
     return found.empty() ? 1 : 0;
 }
@@ -587,7 +573,7 @@ int Toolbar(const std::vector<std::wstring>& args) {
         MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
         bool hidden = (button.fsState & TBSTATE_HIDDEN) != 0;
         Print(L"button=" + std::to_wstring(i) + L"|" + std::to_wstring(button.idCommand) + L"|" +
-              std::to_wstring(hidden ? 1 : 0) + L"|" + RectText(rect) + L"|" + Escaped(text));
+              std::to_wstring(hidden ? 1 : 0) + L"|" + RectText(rect) + L"|" + hsc::testing::Escaped(text));
     }
     return 0;
 }
@@ -631,7 +617,7 @@ int ListView(const std::vector<std::wstring>& args) {
             buffer.Write(item);
             const auto length = static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, i, buffer.Address()));
             if (length > 0 && length < kTextChars) buffer.Read(text, (length + 1) * sizeof(wchar_t), textOffset);
-            line += L"|" + Escaped(text);
+            line += L"|" + hsc::testing::Escaped(text);
         }
         RECT rect{};
         rect.left = LVIR_BOUNDS;
@@ -696,7 +682,7 @@ int StatusBar(const std::vector<std::wstring>& args) {
             SendMessageW(bar, SB_GETTEXTW, i, buffer.Address());
             buffer.Read(text, (length + 1) * sizeof(wchar_t));
         }
-        Print(L"panel=" + std::to_wstring(i) + L"|" + Escaped(text));
+        Print(L"panel=" + std::to_wstring(i) + L"|" + hsc::testing::Escaped(text));
     }
     return 0;
 }
@@ -731,7 +717,7 @@ int GetText(const std::vector<std::wstring>& args) {
     if (!SendMessageTimeoutW(control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10000,
                              &result))
         return Fail(L"WM_GETTEXT failed");
-    Print(L"text=" + Escaped(text));
+    Print(L"text=" + hsc::testing::Escaped(text));
     return 0;
 }
 

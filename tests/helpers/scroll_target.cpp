@@ -12,55 +12,31 @@
 #include <cstdlib>
 #include <string>
 
+#include "ScrollDocument.h"
+
 namespace {
 
-int step = 20, page = 400, range = 1000, position = 0;
+hsc::testing::ScrollDocument doc;
 
-COLORREF RowColour(int row) {
-    return RGB(row & 255, (row >> 8) & 255, 0x80);
-}
-
-void SetPosition(HWND hwnd, int wanted) {
-    position = std::clamp(wanted, 0, std::max(range - page, 0));
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_ALL;
-    info.nMin = 0;
-    info.nMax = range - 1;
-    info.nPage = static_cast<UINT>(page);
-    info.nPos = position;
-    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
+void SetPosition(HWND hwnd, int wanted) { hsc::testing::ScrollDocumentTo(hwnd, doc, wanted); }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_VSCROLL:
             switch (LOWORD(wp)) {
                 case SB_TOP: SetPosition(hwnd, 0); break;
-                case SB_BOTTOM: SetPosition(hwnd, range); break;
-                case SB_LINEDOWN: SetPosition(hwnd, position + step); break;
-                case SB_LINEUP: SetPosition(hwnd, position - step); break;
-                case SB_PAGEDOWN: SetPosition(hwnd, position + page); break;
-                case SB_PAGEUP: SetPosition(hwnd, position - page); break;
+                case SB_BOTTOM: SetPosition(hwnd, doc.range); break;
+                case SB_LINEDOWN: SetPosition(hwnd, doc.position + doc.step); break;
+                case SB_LINEUP: SetPosition(hwnd, doc.position - doc.step); break;
+                case SB_PAGEDOWN: SetPosition(hwnd, doc.position + doc.page); break;
+                case SB_PAGEUP: SetPosition(hwnd, doc.position - doc.page); break;
                 case SB_THUMBTRACK:
                 case SB_THUMBPOSITION: SetPosition(hwnd, HIWORD(wp)); break;
                 default: break;
             }
             return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y) {
-                HBRUSH brush = CreateSolidBrush(RowColour(position + y));
-                RECT row{ps.rcPaint.left, y, ps.rcPaint.right, y + 1};
-                FillRect(dc, &row, brush);
-                DeleteObject(brush);
-            }
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT: hsc::testing::PaintScrollDocument(hwnd, doc); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -71,9 +47,9 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int x = 100, y = 100, width = 400;
     if (__argc >= 4) {
-        step = _wtoi(__wargv[1]);
-        page = _wtoi(__wargv[2]);
-        range = _wtoi(__wargv[3]);
+        doc.step = _wtoi(__wargv[1]);
+        doc.page = _wtoi(__wargv[2]);
+        doc.range = _wtoi(__wargv[3]);
     }
     if (__argc >= 7) {
         x = _wtoi(__wargv[4]);
@@ -88,7 +64,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RegisterClassW(&wc);
     const DWORD style = WS_POPUP | WS_VSCROLL;
     // The scroll bar is outside the client area but not counted by AdjustWindowRectEx.
-    RECT rect{0, 0, width + GetSystemMetrics(SM_CXVSCROLL), page};
+    RECT rect{0, 0, width + GetSystemMetrics(SM_CXVSCROLL), doc.page};
     AdjustWindowRectEx(&rect, style, FALSE, WS_EX_TOPMOST);
     HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, L"ScrollTarget", L"Scroll target", style, x, y, rect.right - rect.left,
                                 rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);

@@ -6,6 +6,7 @@
 
 #include "capture/ScrollCapture.h"
 #include "image/Image.h"
+#include "../helpers/ScrollDocument.h"
 
 using namespace hsc;
 
@@ -19,46 +20,17 @@ std::uint32_t RowColour(int row) {
     return Rgb(row & 255, (row >> 8) & 255, 0x80);
 }
 
-struct Document {
-    int step = 20;
-    int page = 400;
-    int range = 1000;
-    int position = 0;
-};
-
-void SetPosition(HWND hwnd, Document& doc, int wanted) {
-    doc.position = std::clamp(wanted, 0, std::max(doc.range - doc.page, 0));
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_ALL;
-    info.nMax = doc.range - 1;
-    info.nPage = static_cast<UINT>(doc.page);
-    info.nPos = doc.position;
-    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
+using Document = hsc::testing::ScrollDocument;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* doc = reinterpret_cast<Document*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (msg) {
         case WM_VSCROLL:
-            if (LOWORD(wp) == SB_TOP) SetPosition(hwnd, *doc, 0);
-            if (LOWORD(wp) == SB_LINEDOWN) SetPosition(hwnd, *doc, doc->position + doc->step);
+            if (LOWORD(wp) == SB_TOP) hsc::testing::ScrollDocumentTo(hwnd, *doc, 0);
+            if (LOWORD(wp) == SB_LINEDOWN) hsc::testing::ScrollDocumentTo(hwnd, *doc, doc->position + doc->step);
             return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y) {
-                const std::uint32_t c = RowColour(doc->position + y);
-                HBRUSH brush = CreateSolidBrush(RGB((c >> 16) & 255, (c >> 8) & 255, c & 255));
-                RECT row{ps.rcPaint.left, y, ps.rcPaint.right, y + 1};
-                FillRect(dc, &row, brush);
-                DeleteObject(brush);
-            }
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT: hsc::testing::PaintScrollDocument(hwnd, *doc); return 0;
         default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
@@ -80,7 +52,7 @@ public:
         hwnd_ = CreateWindowExW(WS_EX_TOPMOST, kClass, L"", WS_POPUP | WS_VSCROLL, 30, 20, rect.right - rect.left,
                                 rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&doc_));
-        SetPosition(hwnd_, doc_, 0);
+        hsc::testing::ScrollDocumentTo(hwnd_, doc_, 0);
         ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
         UpdateWindow(hwnd_);
     }
@@ -109,7 +81,7 @@ struct WholeCase {
 TEST(ScrollCaptureTest, JoinsTheWholeDocumentRowForRow) {
     // Whole strips to the end; a 7-row remainder after the last line-down; a page not a multiple of the step.
     for (const WholeCase c : {WholeCase{20, 400, 1000}, WholeCase{20, 300, 967}, WholeCase{24, 250, 1100}}) {
-        SCOPED_TRACE(testing::Message() << "step " << c.step << " page " << c.page << " range " << c.range);
+        SCOPED_TRACE(::testing::Message() << "step " << c.step << " page " << c.page << " range " << c.range);
         DocumentWindow window(c.step, c.page, c.range);
         const Image result = CaptureScrollingWindow(window.Handle(), {0, {}});
         ASSERT_EQ(result.width, kWidth);

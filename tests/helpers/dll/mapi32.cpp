@@ -26,21 +26,6 @@ std::wstring FromAnsi(const char* text) {
     return result;
 }
 
-std::wstring Escaped(const std::wstring& text) {
-    std::wstring result;
-    for (wchar_t c : text) {
-        if (c == L'\\')
-            result += L"\\\\";
-        else if (c == L'\n')
-            result += L"\\n";
-        else if (c == L'\r')
-            result += L"\\r";
-        else
-            result.push_back(c);
-    }
-    return result;
-}
-
 class Record {
 public:
     void Number(const std::wstring& key, unsigned long long value) {
@@ -48,7 +33,7 @@ public:
     }
     void Text(const std::wstring& key, const char* value) {
         if (value)
-            text_ += key + L"=" + Escaped(FromAnsi(value)) + L"\n";
+            text_ += key + L"=" + hsc::testing::Escaped(FromAnsi(value)) + L"\n";
         else
             text_ += key + L".null=1\n";
     }
