@@ -154,12 +154,15 @@ class Display:
         values = dict(line.split("=", 1) for line in shape.splitlines() if "=" in line)
         return int(values.get("X", -1)), int(values.get("Y", -1))
 
-    def click(self, x, y, button=1, repeat=1):
+    def move(self, x, y):
         # "mousemove --sync" waits for the pointer to move, which it never does
         # when it is there already.
         if self.pointer() != (x, y):
             self.xdotool("mousemove", "--sync", x, y)
-        return self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        return self.xdotool("click", button)
 
     def park_pointer(self):
         """Moves the pointer to a corner where no window of the program is."""
@@ -662,6 +665,12 @@ class Driver:
         rc, out = self.run("post", cls, msg, wparam, lparam)
         if rc != 0:
             raise RuntimeError(f"cannot post {msg} to {cls!r}: {out.strip()}")
+
+    def click(self, x, y, count=1):
+        """count left clicks at (x, y) through SendInput, stamped as they are queued."""
+        rc, out = self.run("click", x, y, count)
+        if rc != 0:
+            raise RuntimeError(f"cannot click at {x}, {y}: {out.strip()}")
 
     def hook_key(self, vk, release=False, cls=MAIN_CLASS):
         """Posts 1124 exactly as the hook library reports a key event."""
@@ -1193,7 +1202,15 @@ class E2ETestCase(unittest.TestCase):
     def click_item(self, item, double=False):
         """Clicks a list item of the library, which makes it the current capture."""
         x, y = item.centre
-        self.display.click(x, y, repeat=2 if double else 1)
+        if double:
+            # Wine stamps X clicks when the program reads them, so a slow first
+            # click could part a double click made with xdotool; and a click in
+            # the instant the pointer lands may be lost, so it rests there first.
+            self.display.move(x, y)
+            time.sleep(0.3)
+            self.driver.click(x, y, count=2)
+        else:
+            self.display.click(x, y)
 
 
 # --- running the suites ------------------------------------------------------------------

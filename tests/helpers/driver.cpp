@@ -25,6 +25,7 @@ constexpr wchar_t kUsage[] =
     L"                                      enter, tab, space, a letter or digit, or vk<number>\n"
     L"  post CLASS|HWND MSG WPARAM LPARAM   PostMessage to the window (first of CLASS)\n"
     L"  hook-key VK [--up] [CLASS]          post 1124 as the hook library reports a key\n"
+    L"  click X Y [COUNT]                   SendInput: move there, COUNT left clicks (default 1)\n"
     L"  window CLASS                        state of the top-level window of CLASS\n"
     L"  wait-window CLASS [--visible|--hidden|--gone] TIMEOUT_MS\n"
     L"  find-class CLASS [--visible]        top-level windows of CLASS (any process)\n"
@@ -462,6 +463,29 @@ int Close(const std::vector<std::wstring>& args) {
     if (!hwnd) return Fail(L"no window of class " + args[0]);
     PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     Print(L"closed=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)));
+    return 0;
+}
+
+// All in one SendInput, so each event is stamped when it is queued: two clicks
+// make a double click however long the program takes over the first.
+int Click(const std::vector<std::wstring>& args) {
+    unsigned long long x = 0, y = 0, count = 1;
+    if (args.size() < 2 || args.size() > 3 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y) ||
+        (args.size() == 3 && (!ParseNumber(args[2], count) || count == 0)))
+        return Usage();
+    if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y)))
+        return Fail(L"SetCursorPos failed " + std::to_wstring(GetLastError()));
+    std::vector<INPUT> inputs;
+    for (unsigned long long i = 0; i < count; ++i)
+        for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+            INPUT button{};
+            button.type = INPUT_MOUSE;
+            button.mi.dwFlags = flag;
+            inputs.push_back(button);
+        }
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) return Fail(L"SendInput sent " + std::to_wstring(sent));
+    Print(L"sent=" + std::to_wstring(sent));
     return 0;
 }
 
@@ -1043,6 +1067,7 @@ constexpr Command kCommands[] = {
     {L"key", Key},
     {L"post", Post},
     {L"hook-key", HookKey},
+    {L"click", Click},
     {L"window", Window},
     {L"wait-window", WaitWindow},
     {L"find-class", FindClass},
