@@ -9,8 +9,9 @@ screen showing pattern.exe:
            per run CaptureScreenRect + DeliverCapture with OutPut=6, which is
            the BMP written (temporary file, flush, move), the thumbnail and the
            list entry and status bar of the library; the main steps of the
-           storing (EncodeBmp, WriteFileAtomically, MakeThumbnail) are timed
-           again one by one, off the clock, to show where the time goes
+           storing (EncodeBmp alone; EncodeBmp streamed through
+           WriteFileAtomically, as stored; MakeThumbnail) are timed again one
+           by one, off the clock, to show where the time goes
   bare     bare_capture.exe (tests/helpers): BitBlt + GetDIBits straight behind
            a BMP header, written the same way
 Both alternate, each run in its own process, the first capture of every process

@@ -86,6 +86,8 @@ endforeach()
 # The output-action tests install a printer and start the fake Paint.
 target_link_libraries(install_printer PRIVATE winspool)
 target_link_libraries(win_tests PRIVATE winspool)
+# The stand-in browser window hands out its document through the accessibility library.
+target_link_libraries(browser_target PRIVATE oleacc)
 add_dependencies(win_tests mspaint)
 
 # Timing programs of the benchmarks under Wine: each bench/win/NAME.cpp becomes

@@ -7,8 +7,9 @@
 // thumbnail added, status bar updated.
 //   capture_bench [RUNS]
 // Prints per run "ms=<time of one capture> copy_ms=<screen copy> store_ms=<the
-// rest>", then the main steps of the storing timed again one by one (encode_ms,
-// write_ms, thumbnail_ms). The captures are left in the temporary capture folder.
+// rest>", then the main steps of the storing timed again one by one (encode_ms:
+// the BMP encoding alone; write_ms: encoded and written as the capture is
+// stored; thumbnail_ms). The captures are left in the temporary capture folder.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -16,11 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/TzForm.h"
+#include "editor/TEditor.h"
 #include "image/BmpFile.h"
 #include "image/GdiImage.h"
 #include "image/ImageFiles.h"
@@ -59,18 +63,20 @@ int Run(int runs) {
     };
     for (int run = 0; run < runs; ++run) {
         QueryPerformanceCounter(&start);
-        const hsc::Image capture = hsc::CaptureScreenRect({0, 0, desktop.right, desktop.bottom});
+        hsc::Image capture = hsc::CaptureScreenRect({0, 0, desktop.right, desktop.bottom});
         QueryPerformanceCounter(&copied);
-        application.MainForm().DeliverCapture(capture, depth);
+        application.MainForm().DeliverCapture(std::move(capture), depth);
         QueryPerformanceCounter(&end);
         // Where the storing goes: its main steps again, one by one, off the clock.
         LARGE_INTEGER t0{}, t1{}, t2{}, t3{};
+        const hsc::Image& stored = application.Editor().Picture();
         QueryPerformanceCounter(&t0);
-        const std::vector<std::uint8_t> bytes = hsc::EncodeBmp(capture, depth);
+        hsc::EncodeBmp(stored, depth, [](std::span<const std::uint8_t>) {});
         QueryPerformanceCounter(&t1);
-        hsc::WriteFileAtomically(scratch, bytes);
+        // Encoded again as it goes to the file, as the capture is stored.
+        hsc::WriteFileAtomically(scratch, [&](const hsc::ByteSink& sink) { hsc::EncodeBmp(stored, depth, sink); });
         QueryPerformanceCounter(&t2);
-        const hsc::Image thumbnail = hsc::MakeThumbnail(capture);
+        const hsc::Image thumbnail = hsc::MakeThumbnail(stored);
         QueryPerformanceCounter(&t3);
         // The whole and its two parts (the screen copy, the storing), then the steps.
         std::snprintf(line, sizeof line,

@@ -39,8 +39,9 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     void RunCommand(int command);
-    // The single exit of every still capture: stores it and runs the output action.
-    void DeliverCapture(const Image& capture, int bitsPerPixel);
+    // The single exit of every still capture: stores it (the library keeps it as
+    // its current picture) and runs the output action.
+    void DeliverCapture(Image capture, int bitsPerPixel);
     HIMAGELIST ImageList4() const { return imageList4_.Get(); }
     void ShowToolbar();
     void QuitFromMessage();
@@ -74,7 +75,7 @@ private:
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
 
     void FullScreenCapture();
-    void StoreCapture(const Image& capture, int bitsPerPixel);
+    void StoreCapture(Image capture, int bitsPerPixel);
     void OnCommand(UINT id);
     void ToolButton1Click(int tag);
     void ToolButton9Click();

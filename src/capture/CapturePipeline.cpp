@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <utility>
+
 #include "app/Application.h"
 #include "app/TzForm.h"
 #include "capture/CaptureStore.h"
@@ -37,20 +39,20 @@ void TzForm::FullScreenCapture() {
     Sleep(500);
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
-    const Image capture = CaptureScreenRect({0, 0, desktop.right, desktop.bottom});
+    Image capture = CaptureScreenRect({0, 0, desktop.right, desktop.bottom});
     // Stored in the screen's own depth; palette screens are stored as 24 bits.
     int depth = ScreenBitsPerPixel();
     if (depth != 16 && depth != 24 && depth != 32) depth = 24;
-    DeliverCapture(capture, depth);
+    DeliverCapture(std::move(capture), depth);
     if (app.CurrentSettings.showToolsBar) Show();
     app.CommandIdle = true;
 }
 
-void TzForm::DeliverCapture(const Image& capture, int bitsPerPixel) {
+void TzForm::DeliverCapture(Image capture, int bitsPerPixel) {
     Application& app = App();
     const int action = app.CurrentSettings.outputAction;
     if (action >= output::kAsk && action <= output::kTools) {
-        StoreCapture(capture, bitsPerPixel);
+        StoreCapture(std::move(capture), bitsPerPixel);
         TEditor& library = app.Editor();
         switch (action) {
             case output::kAsk: app.Ask().ShowChooser(); break;
@@ -66,9 +68,10 @@ void TzForm::DeliverCapture(const Image& capture, int bitsPerPixel) {
     EnableTrayItems(14, true);
 }
 
-void TzForm::StoreCapture(const Image& capture, int bitsPerPixel) {
+void TzForm::StoreCapture(Image capture, int bitsPerPixel) {
     TEditor& library = App().Editor();
-    library.SetPicture(capture);
+    library.SetPicture(std::move(capture));
+    const Image& picture = library.Picture();
     const std::wstring userData = GetUserDataFolder();
     // The folder as the settings file names it now.
     const std::wstring folder = IniProfileStore(userData + L"Config.ini").ReadString(L"OutPut", L"TempFolder", L"0");
@@ -76,8 +79,8 @@ void TzForm::StoreCapture(const Image& capture, int bitsPerPixel) {
     if (path.empty())
         throw UserError(L"Cannot create file \"" + folder + std::to_wstring(kMaxCaptures) +
                         L".bmp\". The capture folder already holds 999 captures");
-    WriteFileAtomically(path, EncodeBmp(capture, bitsPerPixel));
-    library.AppendCapture(path, capture);
+    WriteFileAtomically(path, [&](const ByteSink& sink) { EncodeBmp(picture, bitsPerPixel, sink); });
+    library.AppendCapture(path, picture);
 }
 
 }  // namespace hsc

@@ -158,6 +158,10 @@ bool CaptureBrowserDocument(HWND window, ScrollDriverSettings settings, Image& r
     OpenHtmlWindow(window, htmlWindow);
     long scrollWidth = 0, scrollHeight = 0;
     if (!htmlWindow || !ReadDocumentSize(htmlWindow.Get(), scrollWidth, scrollHeight)) return false;
+    // The pages are counted from the document's top, wherever the user had scrolled it;
+    // a browser window need not follow the SB_TOP sent to it before.
+    htmlWindow->scroll(0, 0);
+    SettleAfterScroll(settings.scrollTime);
 
     RECT client{};
     GetClientRect(window, &client);
@@ -210,11 +214,11 @@ Image CaptureScrollingWindow(HWND window, ScrollDriverSettings settings) {
 
 void TzForm::CaptureScroll(HWND window) {
     Application& app = App();
-    const Image result =
+    Image result =
         CaptureScrollingWindow(window, {app.CurrentSettings.scrollTime, [] { return App().AutoScrolling; }});
     hookLibrary_.SetLM();
     app.AutoScrolling = false;
-    DeliverCapture(result, CaptureBitsPerPixel());
+    DeliverCapture(std::move(result), CaptureBitsPerPixel());
 }
 
 }  // namespace hsc

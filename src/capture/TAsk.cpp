@@ -59,7 +59,7 @@ void TAsk::EditorClick() {
     // Paint gets a copy in the user's own folder: the program folder is read-only once installed.
     try {
         const std::wstring path = GetUserDataFolder() + L"editor.bmp";
-        WriteFileAtomically(path, EncodeBmp(App().Editor().Picture(), 24));
+        WriteFileAtomically(path, [](const ByteSink& sink) { EncodeBmp(App().Editor().Picture(), 24, sink); });
         OpenInPaint(Handle(), path);
     } catch (const UserError& e) {
         ShowErrorBox(Handle(), e.Message());

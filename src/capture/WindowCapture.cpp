@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/TzForm.h"
@@ -91,7 +92,18 @@ void CopyWindowRows(HWND window, const Rect& area, Image& to, int destTop) {
     if (!memory) throw UserError(L"Out of system resources");
     {
         ScopedSelect select(memory.Get(), surface.Get());
-        BitBlt(memory.Get(), 0, 0, area.Width(), area.Height(), source.Get(), area.left, area.top, SRCCOPY);
+        if (!BitBlt(memory.Get(), 0, 0, area.Width(), area.Height(), source.Get(), area.left, area.top, SRCCOPY)) {
+            // Wine cannot read the device context of another program's child window; its
+            // top-level window's context holds the same pixels at the child's offset.
+            HWND root = GetAncestor(window, GA_ROOT);
+            if (root && root != window) {
+                const Rect child = WindowRectOf(window);
+                const Rect top = WindowRectOf(root);
+                WholeWindowDC rootSource(root);
+                BitBlt(memory.Get(), 0, 0, area.Width(), area.Height(), rootSource.Get(),
+                       area.left + child.left - top.left, area.top + child.top - top.top, SRCCOPY);
+            }
+        }
         GdiFlush();
     }
     // The unused byte of 32-bit DIB pixels may hold anything.
@@ -171,10 +183,10 @@ void TzForm::OnHookMouse(WPARAM code) {
 
 void TzForm::CaptureWindow(HWND window) {
     HighlightedWindow = window;
-    const Image capture = CopyWindowDevice(window, WindowDeviceArea(WindowRectOf(window)));
+    Image capture = CopyWindowDevice(window, WindowDeviceArea(WindowRectOf(window)));
     hookLibrary_.SetLM();
     App().AutoScrolling = false;
-    DeliverCapture(capture, CaptureBitsPerPixel());
+    DeliverCapture(std::move(capture), CaptureBitsPerPixel());
 }
 
 void TzForm::FinishPick() {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "image/GdiImage.h"
 
 namespace hsc {
 
@@ -20,7 +19,7 @@ TPictureBox::TPictureBox(HWND parent) : hatch_(CreateHatchBrush(HS_DIAGCROSS, Ge
 }
 
 void TPictureBox::SetPicture(const Image& picture) {
-    bitmap_ = picture.Empty() ? UniqueBitmap() : BitmapFromImage(picture);
+    picture_ = &picture;
     // An empty picture keeps the 100 x 100 size of an empty image.
     pictureWidth_ = picture.Empty() ? 100 : picture.width;
     pictureHeight_ = picture.Empty() ? 100 : picture.height;
@@ -79,11 +78,18 @@ void TPictureBox::Paint(HDC dc, const RECT& area) {
     UniqueBitmap canvas(CreateCompatibleBitmap(dc, area.right, area.bottom));
     ScopedSelect selectCanvas(memory.Get(), canvas.Get());
     FillRect(memory.Get(), &area, hatch_.Get());
-    if (bitmap_) {
-        UniqueMemoryDC source(CreateCompatibleDC(dc));
-        ScopedSelect selectPicture(source.Get(), bitmap_.Get());
-        BitBlt(memory.Get(), -scrollX_, kPictureTop - scrollY_, pictureWidth_, pictureHeight_, source.Get(), 0, 0,
-               SRCCOPY);
+    if (picture_ && !picture_->Empty()) {
+        // Straight from the picture's pixels: a capture that nobody looks at
+        // never becomes a bitmap.
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = pictureWidth_;
+        info.bmiHeader.biHeight = -pictureHeight_;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        StretchDIBits(memory.Get(), -scrollX_, kPictureTop - scrollY_, pictureWidth_, pictureHeight_, 0, 0,
+                      pictureWidth_, pictureHeight_, picture_->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     BitBlt(dc, 0, 0, area.right, area.bottom, memory.Get(), 0, 0, SRCCOPY);
 }

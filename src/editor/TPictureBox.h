@@ -14,6 +14,8 @@ public:
     explicit TPictureBox(HWND parent);
 
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // Shows the picture, which the caller keeps alive and unchanged until the
+    // next call.
     void SetPicture(const Image& picture);
 
 private:
@@ -21,7 +23,7 @@ private:
     void UpdateScrollBars();
     void Scroll(int bar, int request);
 
-    UniqueBitmap bitmap_;
+    const Image* picture_ = nullptr;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     int scrollX_ = 0;

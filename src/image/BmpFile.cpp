@@ -1,5 +1,6 @@
 #include "image/BmpFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -206,7 +207,38 @@ Image DecodeBmp(std::span<const std::uint8_t> bytes) {
     return DecodeBmp(source);
 }
 
-std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel) {
+namespace {
+
+// One row of pixels in the file's layout at the depth; the padding after it is left as it is.
+void EncodeRow(const std::uint32_t* row, std::size_t width, int bitsPerPixel, std::uint8_t* d) {
+    if (bitsPerPixel == 16) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t v = ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F);
+            d[2 * x] = static_cast<std::uint8_t>(v);
+            d[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+    } else if (bitsPerPixel == 24) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            d[3 * x] = static_cast<std::uint8_t>(p);
+            d[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+            d[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
+        }
+    } else {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            d[4 * x] = static_cast<std::uint8_t>(p);
+            d[4 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+            d[4 * x + 2] = static_cast<std::uint8_t>(p >> 16);
+            d[4 * x + 3] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void EncodeBmp(const Image& picture, int bitsPerPixel, const ByteSink& sink) {
     if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
         throw std::invalid_argument("bitmap depth must be 16, 24 or 32");
     }
@@ -218,43 +250,44 @@ std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel) {
     const std::uint64_t offset = kFileHeaderSize + kInfoHeaderSize;
     if (offset + imageSize > 0xFFFFFFFFu) throw std::invalid_argument("picture too large for a bitmap file");
 
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(offset + imageSize));
-    out.push_back('B');
-    out.push_back('M');
-    PutLe32(out, static_cast<std::uint32_t>(offset + imageSize));
-    PutLe32(out, 0);  // reserved
-    PutLe32(out, static_cast<std::uint32_t>(offset));
-    PutLe32(out, kInfoHeaderSize);
-    PutLe32(out, static_cast<std::uint32_t>(picture.width));
-    PutLe32(out, static_cast<std::uint32_t>(picture.height));  // positive: bottom-up rows
-    PutLe16(out, 1);                                           // planes
-    PutLe16(out, static_cast<std::uint32_t>(bitsPerPixel));
-    PutLe32(out, kBiRgb);
-    PutLe32(out, static_cast<std::uint32_t>(imageSize));
-    PutLe32(out, kPixelsPerMetre96Dpi);
-    PutLe32(out, kPixelsPerMetre96Dpi);
-    PutLe32(out, 0);  // colours used
-    PutLe32(out, 0);  // colours important
+    std::vector<std::uint8_t> header;
+    header.reserve(static_cast<std::size_t>(offset));
+    header.push_back('B');
+    header.push_back('M');
+    PutLe32(header, static_cast<std::uint32_t>(offset + imageSize));
+    PutLe32(header, 0);  // reserved
+    PutLe32(header, static_cast<std::uint32_t>(offset));
+    PutLe32(header, kInfoHeaderSize);
+    PutLe32(header, static_cast<std::uint32_t>(picture.width));
+    PutLe32(header, static_cast<std::uint32_t>(picture.height));  // positive: bottom-up rows
+    PutLe16(header, 1);                                              // planes
+    PutLe16(header, static_cast<std::uint32_t>(bitsPerPixel));
+    PutLe32(header, kBiRgb);
+    PutLe32(header, static_cast<std::uint32_t>(imageSize));
+    PutLe32(header, kPixelsPerMetre96Dpi);
+    PutLe32(header, kPixelsPerMetre96Dpi);
+    PutLe32(header, 0);  // colours used
+    PutLe32(header, 0);  // colours important
+    sink(header);
 
-    const std::size_t padding =
-        static_cast<std::size_t>(stride) - static_cast<std::size_t>(picture.width) * (bitsPerPixel / 8);
-    for (int y = picture.height - 1; y >= 0; --y) {
-        const std::uint32_t* row = picture.Row(y);
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = row[x];
-            if (bitsPerPixel == 16) {
-                const std::uint32_t r = (p >> 19) & 0x1F, g = (p >> 11) & 0x1F, b = (p >> 3) & 0x1F;
-                PutLe16(out, (r << 10) | (g << 5) | b);
-            } else {
-                out.push_back(static_cast<std::uint8_t>(p));
-                out.push_back(static_cast<std::uint8_t>(p >> 8));
-                out.push_back(static_cast<std::uint8_t>(p >> 16));
-                if (bitsPerPixel == 32) out.push_back(0);
-            }
-        }
-        out.insert(out.end(), padding, 0);
+    // Small enough to stay in the ordinary heap, which reuses it from one capture to the next.
+    constexpr std::uint64_t kPieceBytes = 256 * 1024;
+    const std::size_t rowsPerPiece = static_cast<std::size_t>(std::max<std::uint64_t>(1, kPieceBytes / stride));
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(rowsPerPiece * stride));  // zeros: the padding
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    for (int bottom = picture.height - 1; bottom >= 0;) {
+        std::size_t rows = 0;
+        for (; rows < rowsPerPiece && bottom >= 0; ++rows, --bottom)
+            EncodeRow(picture.Row(bottom), width, bitsPerPixel, piece.data() + rows * stride);
+        sink({piece.data(), static_cast<std::size_t>(rows * stride)});
     }
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel) {
+    std::vector<std::uint8_t> out;
+    EncodeBmp(picture, bitsPerPixel, [&out](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+    });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -86,10 +87,16 @@ private:
 Image DecodeBmp(ByteSource& source);
 Image DecodeBmp(std::span<const std::uint8_t> bytes);
 
+// Receives a file's bytes piece by piece, in order.
+using ByteSink = std::function<void(std::span<const std::uint8_t> piece)>;
+
 // A BMP file of the picture at 16 (RGB555), 24 or 32 bits per pixel:
 // BITMAPFILEHEADER + BITMAPINFOHEADER, BI_RGB, bottom-up rows padded to four
 // bytes, 96 DPI. Throws std::invalid_argument for an empty picture or
-// another depth.
+// another depth, before anything reaches the sink.
 std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel);
+// The same bytes in pieces of a few hundred kilobytes, so a large capture is
+// never held twice in memory.
+void EncodeBmp(const Image& picture, int bitsPerPixel, const ByteSink& sink);
 
 }  // namespace hsc

@@ -31,11 +31,6 @@ UniqueBitmap CreateSurface(int width, int height, std::uint32_t*& bits) {
     return bitmap;
 }
 
-// The unused byte of 32-bit DIB pixels may hold anything (alpha, garbage).
-void CopyOut(const std::uint32_t* bits, Image& picture) {
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = bits[i] & 0xFFFFFF;
-}
-
 }  // namespace
 
 Image ImageFromBitmap(HBITMAP bitmap) {
@@ -52,6 +47,7 @@ Image ImageFromBitmap(HBITMAP bitmap) {
                   DIB_RGB_COLORS) != picture.height) {
         throw UserError(L"Out of system resources");
     }
+    // The unused byte of 32-bit DIB pixels may hold anything (alpha, garbage).
     for (std::uint32_t& p : picture.pixels) p &= 0xFFFFFF;
     return picture;
 }
@@ -72,20 +68,17 @@ int ScreenBitsPerPixel() {
 Image CaptureScreenRect(const RECT& rect) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return Image();
-    std::uint32_t* bits = nullptr;
-    UniqueBitmap surface = CreateSurface(width, height, bits);
     WindowDC screen(nullptr);
+    UniqueBitmap surface(CreateCompatibleBitmap(screen.Get(), width, height));
     UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
-    if (!memory) throw UserError(L"Out of system resources");
+    if (!surface || !memory) throw UserError(L"Out of system resources");
     {
         ScopedSelect select(memory.Get(), surface.Get());
         // SRCCOPY alone: the cursor is not part of the screen's pixels.
         BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
-        GdiFlush();
     }
-    Image picture(width, height, 0);
-    CopyOut(bits, picture);
-    return picture;
+    // Read straight into the picture: no DIB section to copy out of.
+    return ImageFromBitmap(surface.Get());
 }
 
 }  // namespace hsc

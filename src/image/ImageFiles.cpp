@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cwctype>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "image/ImageFormats.h"
@@ -36,7 +37,7 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& tempPat
     }
 }
 
-bool WriteAll(HANDLE file, const std::vector<std::uint8_t>& bytes) {
+bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
@@ -61,14 +62,30 @@ std::wstring SystemErrorText(DWORD error) {
 }
 
 void WriteFileAtomically(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+    WriteFileAtomically(path, [&bytes](const ByteSink& sink) { sink(bytes); });
+}
+
+void WriteFileAtomically(const std::wstring& path, const std::function<void(const ByteSink&)>& write) {
     std::wstring tempPath;
     UniqueFile file = CreateTemporaryBeside(path, tempPath);
-    auto fail = [&](DWORD error) {
+    auto discard = [&] {
         file.Reset();
         DeleteFileW(tempPath.c_str());
+    };
+    DWORD writeError = ERROR_SUCCESS;
+    try {
+        write([&](std::span<const std::uint8_t> piece) {
+            if (writeError == ERROR_SUCCESS && !WriteAll(file.Get(), piece)) writeError = GetLastError();
+        });
+    } catch (...) {
+        discard();
+        throw;
+    }
+    auto fail = [&](DWORD error) {
+        discard();
         ThrowCreateError(path, error);
     };
-    if (!WriteAll(file.Get(), bytes)) fail(GetLastError());
+    if (writeError != ERROR_SUCCESS) fail(writeError);
     WIN32_FILE_ATTRIBUTE_DATA existing{};
     if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &existing)) {
         SetFileTime(file.Get(), &existing.ftCreationTime, nullptr, nullptr);

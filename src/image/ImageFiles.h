@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ std::wstring SystemErrorText(DWORD error);
 // capture age purge goes by it). On failure the temporary file is removed and
 // UserError says: Cannot create file "<path>". <system text>
 void WriteFileAtomically(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+// The same, with the bytes handed to the sink by write, piece by piece; what
+// write throws removes the temporary file and goes on to the caller.
+void WriteFileAtomically(const std::wstring& path, const std::function<void(const ByteSink&)>& write);
 
 // Writes the picture in the format (index 1..4: BMP 24-bit, JPEG at
 // jpgQuality, PNG, GIF) under the file name with the format's extension and

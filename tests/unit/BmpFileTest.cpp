@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +180,25 @@ TEST(BmpFile, RoundTripsAtEveryWrittenDepth) {
             }
             EXPECT_EQ(DecodeBmp(bmp).pixels, expected.pixels);
         }
+    }
+}
+
+TEST(BmpFile, WritesALargePictureInSeveralPiecesThatMakeTheWholeFile) {
+    // 300 x 300 at 32 bits is 360000 bytes of rows; a row wider than a whole
+    // piece goes on its own.
+    for (const auto& [w, h] : {std::pair{300, 300}, std::pair{70000, 3}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const Image img = Pattern(w, h);
+        std::vector<std::size_t> sizes;
+        Bytes joined;
+        EncodeBmp(img, 32, [&](std::span<const std::uint8_t> piece) {
+            sizes.push_back(piece.size());
+            joined.insert(joined.end(), piece.begin(), piece.end());
+        });
+        EXPECT_GT(sizes.size(), 2u);
+        EXPECT_EQ(sizes.front(), 54u);  // the headers come first, alone
+        EXPECT_EQ(joined.size(), 54u + 4u * w * h);
+        EXPECT_EQ(DecodeBmp(joined).pixels, img.pixels);
     }
 }
 

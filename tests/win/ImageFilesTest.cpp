@@ -152,7 +152,7 @@ TEST(WriteFileAtomically, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     }
 
     // A new file, and an empty one.
-    WriteFileAtomically(folder.Path() + L"new.png", {});
+    WriteFileAtomically(folder.Path() + L"new.png", Bytes());
     EXPECT_EQ(folder.Names(), (std::set<std::wstring>{L"0.bmp", L"new.png"}));
     EXPECT_TRUE(ReadAll(folder.Path() + L"new.png").empty());
 }
@@ -188,6 +188,27 @@ TEST(WriteFileAtomically, RemovesItsTemporaryFileWhenTheFinalMoveFails) {
             << std::string(e.Message().begin(), e.Message().end());
     }
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"taken"});
+}
+
+TEST(WriteFileAtomically, WritesThePiecesInOrderAndKeepsTheTargetWhenTheWriterFails) {
+    TempFolder folder;
+    const std::wstring target = folder.Path() + L"0.bmp";
+    WriteFileAtomically(target, [](const ByteSink& sink) {
+        sink(Bytes{1, 2});
+        sink(Bytes{});
+        sink(Bytes(3, 9));
+    });
+    EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 9, 9, 9}));
+
+    // Fails half-way: the old file stays whole and the temporary file goes.
+    EXPECT_THROW(WriteFileAtomically(target,
+                                     [](const ByteSink& sink) {
+                                         sink(Bytes(100, 7));
+                                         throw std::invalid_argument("encoder gave up");
+                                     }),
+                 std::invalid_argument);
+    EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 9, 9, 9}));
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"0.bmp"});
 }
 
 TEST(SaveGraphicAs, WritesEveryFormatUnderItsExtension) {
