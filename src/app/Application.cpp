@@ -5,6 +5,7 @@
 #include "app/AppSettingsEnvironment.h"
 #include "app/TzForm.h"
 #include "capture/TAsk.h"
+#include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
 #include "ui/Ui.h"
 
@@ -21,6 +22,7 @@ Application::Application() { theApplication = this; }
 Application::~Application() {
     ask_.reset();
     editor_.reset();
+    captureForm_.reset();
     mainForm_.reset();
     theApplication = nullptr;
 }
@@ -34,6 +36,7 @@ void Application::CreateWindows() {
         TempFolderPath = CurrentSettings.tempFolder;
         return 0;
     });
+    captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();
     ask_ = std::make_unique<TAsk>(mainForm_->ImageList4());
 }

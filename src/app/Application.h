@@ -13,6 +13,7 @@ namespace hsc {
 class TzForm;
 class TEditor;
 class TAsk;
+class TCaptureForm;
 
 // The program-wide state and the windows, created once by the entry point.
 // Windows reach each other and the shared state through App().
@@ -30,6 +31,7 @@ public:
     TzForm& MainForm() { return *mainForm_; }
     TEditor& Editor() { return *editor_; }
     TAsk& Ask() { return *ask_; }
+    TCaptureForm& CaptureForm() { return *captureForm_; }
 
     // Program-wide state, under the names the rest of the program knows it by.
     std::wstring UserDataFolder;
@@ -48,6 +50,7 @@ public:
 
 private:
     std::unique_ptr<TzForm> mainForm_;
+    std::unique_ptr<TCaptureForm> captureForm_;
     std::unique_ptr<TEditor> editor_;
     std::unique_ptr<TAsk> ask_;
 };

@@ -10,6 +10,7 @@
 #include "app/HotKeyDecision.h"
 #include "app/Product.h"
 #include "capture/TAsk.h"
+#include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
@@ -279,6 +280,7 @@ void TzForm::RunCommand(int command) {
         case kFullScreenCommand: FullScreenCapture(); break;
         case kWindowCommand: StartPick(false); break;
         case kScrollCommand: StartPick(true); break;
+        case kShapeCommand: app.CaptureForm().StartShape(shape_); break;
         case kToolsCommand: app.Editor().ShowLibrary(); break;
         default:
             if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);

@@ -1,0 +1,159 @@
+// The program's side and the baseline of the overlay benchmark: how long the
+// shape command takes from the end of its waits to the frozen screen on the
+// display. It creates the program's windows as the program does (so it must
+// sit in the program folder, beside CapHook.dll and the default settings).
+//   overlay_bench [RUNS]
+// Runs alternate, in this one process:
+//   program  TCaptureForm::ShowFrozenScreen, the overlay's own code: the screen
+//            copied into ScreenImage, the overlay's canvas filled, the window
+//            shown and painted;
+//   bare     the least that shows a frozen screen: BitBlt of the screen into a
+//            memory bitmap, a plain topmost popup as large as the screen shown
+//            without activation, BitBlt of the bitmap into it.
+// Each ends when the picture is on the display: handed over (a message wait,
+// which is where Wine passes window pictures to the X server) and one pixel
+// read back from the screen (a round trip, so the display has drawn it all).
+// Between runs the window hides and the screen settles, off the clock.
+// Prints "screen=WxH", then per pair of runs "program_ms=<time> bare_ms=<time>".
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/Application.h"
+#include "app/TzForm.h"
+#include "capture/TCaptureForm.h"
+#include "ui/Ui.h"
+
+namespace {
+
+void PrintLine(const std::string& line) {
+    DWORD written = 0;
+    const std::string text = line + "\n";
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// What is drawn reaches the display: a zero-time message wait hands the
+// window pictures over, reading a screen pixel waits until they are drawn.
+void WaitShown() {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    HDC screen = GetDC(nullptr);
+    GetPixel(screen, 0, 0);
+    ReleaseDC(nullptr, screen);
+}
+
+// Hidden windows, other programs' windows repainted beneath: off the clock.
+void Settle() {
+    hsc::ProcessMessages();
+    Sleep(150);
+    hsc::ProcessMessages();
+}
+
+class BareOverlay {
+public:
+    BareOverlay(int width, int height) : width_(width), height_(height) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"BareFrozenScreen";
+        RegisterClassExW(&windowClass);
+        window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP, 0, 0,
+                                  width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+        HDC screen = GetDC(nullptr);
+        memory_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        old_ = SelectObject(memory_, bitmap_);
+        ReleaseDC(nullptr, screen);
+    }
+    BareOverlay(const BareOverlay&) = delete;
+    BareOverlay& operator=(const BareOverlay&) = delete;
+    ~BareOverlay() {
+        SelectObject(memory_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(memory_);
+        DestroyWindow(window_);
+    }
+
+    void Show() {
+        HDC screen = GetDC(nullptr);
+        BitBlt(memory_, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        ShowWindow(window_, SW_SHOWNA);
+        HDC dc = GetDC(window_);
+        BitBlt(dc, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
+        ReleaseDC(window_, dc);
+    }
+    void Hide() { ShowWindow(window_, SW_HIDE); }
+
+private:
+    int width_;
+    int height_;
+    HWND window_ = nullptr;
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+int Run(int runs) {
+    hsc::Application application;
+    application.CreateWindows();
+    hsc::ProcessMessages();
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    char line[128];
+    std::snprintf(line, sizeof line, "screen=%dx%d", width, height);
+    PrintLine(line);
+
+    hsc::TCaptureForm& overlay = application.CaptureForm();
+    BareOverlay bare(width, height);
+    LARGE_INTEGER frequency{}, start{}, end{};
+    QueryPerformanceFrequency(&frequency);
+    auto ms = [&] {
+        return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    };
+    Settle();
+    for (int run = 0; run < runs; ++run) {
+        QueryPerformanceCounter(&start);
+        overlay.ShowFrozenScreen(hsc::CaptureShape::Rectangle);
+        WaitShown();
+        QueryPerformanceCounter(&end);
+        const double programMs = ms();
+        // The overlay's own close: its state back to the start.
+        SendMessageW(overlay.Handle(), WM_CLOSE, 0, 0);
+        Settle();
+
+        QueryPerformanceCounter(&start);
+        bare.Show();
+        WaitShown();
+        QueryPerformanceCounter(&end);
+        const double bareMs = ms();
+        bare.Hide();
+        Settle();
+
+        std::snprintf(line, sizeof line, "program_ms=%.2f bare_ms=%.2f", programMs, bareMs);
+        PrintLine(line);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    SetProcessDPIAware();
+    const int runs = argc > 1 ? _wtoi(argv[1]) : 10;
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_BAR_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int status = 1;
+    hsc::GuardedDispatch(nullptr, [&] {
+        status = Run(runs);
+        return 0;
+    });
+    CoUninitialize();
+    return status;
+}

@@ -1,0 +1,633 @@
+#include <windows.h>
+#include <mmsystem.h>
+#include <windowsx.h>
+
+#include "capture/TCaptureForm.h"
+
+#include <string>
+#include <utility>
+
+#include "app/Application.h"
+#include "editor/Clipboard.h"
+#include "editor/TEditor.h"
+#include "image/GdiImage.h"
+#include "settings/UserData.h"
+
+namespace hsc {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TCaptureForm";
+constexpr wchar_t kPanelClassName[] = L"TCaptureFormPanel";
+constexpr UINT_PTR kTimer1 = 1;
+// Posted to itself and taken at once, only for the time it carries.
+constexpr UINT kFreshTimeMessage = WM_APP + 1;
+
+// Image2 inside ScrollBox1, in panel coordinates.
+constexpr int kMagnifierLeft = 16;
+constexpr int kMagnifierTop = 21;
+
+RECT ToRect(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+RECT Inflated(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+OverlayShape ToOverlayShape(CaptureShape shape) {
+    switch (shape) {
+        case CaptureShape::Ellipse: return OverlayShape::Ellipse;
+        case CaptureShape::Polygon: return OverlayShape::Polygon;
+        case CaptureShape::Rectangle: break;
+    }
+    return OverlayShape::Rectangle;
+}
+
+OverlayKey ToOverlayKey(UINT virtualKey) {
+    switch (virtualKey) {
+        case VK_ESCAPE: return OverlayKey::Escape;
+        case VK_SPACE: return OverlayKey::Space;
+        case VK_RETURN: return OverlayKey::Enter;
+        case VK_LEFT: return OverlayKey::Left;
+        case VK_UP: return OverlayKey::Up;
+        case VK_RIGHT: return OverlayKey::Right;
+        case VK_DOWN: return OverlayKey::Down;
+        default: return OverlayKey::Other;
+    }
+}
+
+bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+Point CursorFrom(LPARAM lp) { return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+
+// A 24-bit top-down DIB section: captures of a shape are stored at 24 bits.
+UniqueBitmap CreateBitmap24(HDC reference, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap bitmap;
+    *bitmap.Put() = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap.Get()) throw UserError(L"There is not enough memory for the capture");
+    return bitmap;
+}
+
+// Copies width x height pixels from (left, top) of source into a new 24-bit
+// picture; an empty size copies nothing.
+Image CopyToPicture(HDC source, int left, int top, int width, int height) {
+    if (width <= 0 || height <= 0) return Image(width > 0 ? width : 0, height > 0 ? height : 0);
+    UniqueMemoryDC dc;
+    *dc.Put() = CreateCompatibleDC(source);
+    UniqueBitmap result = CreateBitmap24(source, width, height);
+    {
+        ScopedSelect select(dc.Get(), result.Get());
+        BitBlt(dc.Get(), 0, 0, width, height, source, left, top, SRCCOPY);
+    }
+    return ImageFromBitmap(result.Get());
+}
+
+void PlayShutterSound() {
+    const std::wstring sound = ProgramFolder() + L"Camera.wav";
+    PlaySoundW(sound.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+}
+
+// Draws with every pixel under the pen inverted and nothing filled, so a
+// second drawing of the same mark erases it.
+class InvertMode {
+public:
+    explicit InvertMode(HDC dc)
+        : dc_(dc),
+          oldRop_(SetROP2(dc, R2_NOT)),
+          pen_(dc, GetStockObject(BLACK_PEN)),
+          brush_(dc, GetStockObject(NULL_BRUSH)) {}
+    InvertMode(const InvertMode&) = delete;
+    InvertMode& operator=(const InvertMode&) = delete;
+    ~InvertMode() { SetROP2(dc_, oldRop_); }
+
+private:
+    HDC dc_;
+    int oldRop_;
+    ScopedSelect pen_;
+    ScopedSelect brush_;
+};
+
+// The white working picture of the ellipse and polygon captures: white
+// outside the shape, the frozen screen inside.
+class ShapeWorkingBitmap {
+public:
+    ShapeWorkingBitmap(HDC screenImage, HBITMAP screenBitmap, int width, int height)
+        : bitmap_(CreateBitmap24(screenImage, width, height)) {
+        *dc_.Put() = CreateCompatibleDC(screenImage);
+        oldBitmap_ = SelectObject(dc_.Get(), bitmap_.Get());
+        RECT all{0, 0, width, height};
+        FillRect(dc_.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        *pen_.Put() = CreatePen(PS_DASH, 1, RGB(255, 255, 255));
+        *brush_.Put() = CreatePatternBrush(screenBitmap);
+        if (!brush_.Get()) throw UserError(L"There is not enough memory for the capture");
+        oldPen_ = SelectObject(dc_.Get(), pen_.Get());
+        oldBrush_ = SelectObject(dc_.Get(), brush_.Get());
+        // Each working pixel shows the screen pixel at the same position.
+        SetBrushOrgEx(dc_.Get(), 0, 0, nullptr);
+        SetBkColor(dc_.Get(), RGB(255, 255, 255));
+    }
+    ShapeWorkingBitmap(const ShapeWorkingBitmap&) = delete;
+    ShapeWorkingBitmap& operator=(const ShapeWorkingBitmap&) = delete;
+    ~ShapeWorkingBitmap() {
+        SelectObject(dc_.Get(), oldBrush_);
+        SelectObject(dc_.Get(), oldPen_);
+        SelectObject(dc_.Get(), oldBitmap_);
+    }
+    HDC Dc() const { return dc_.Get(); }
+
+private:
+    UniqueBitmap bitmap_;
+    UniqueMemoryDC dc_;
+    UniquePen pen_;
+    UniqueBrush brush_;
+    HGDIOBJ oldBitmap_ = nullptr;
+    HGDIOBJ oldPen_ = nullptr;
+    HGDIOBJ oldBrush_ = nullptr;
+};
+
+void TextAt(HDC dc, int x, int y, const std::wstring& text) {
+    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+void MemoryCanvas::Resize(int width, int height) {
+    if (dc_.Get() && width == width_ && height == height_) return;
+    Reset();
+    WindowDC screen(nullptr);
+    *dc_.Put() = CreateCompatibleDC(screen.Get());
+    *bitmap_.Put() = CreateCompatibleBitmap(screen.Get(), width, height);
+    if (!dc_.Get() || !bitmap_.Get()) {
+        Reset();
+        throw UserError(L"There is not enough memory for the screen picture");
+    }
+    oldBitmap_ = SelectObject(dc_.Get(), bitmap_.Get());
+    width_ = width;
+    height_ = height;
+}
+
+void MemoryCanvas::Reset() {
+    if (dc_.Get() && oldBitmap_) SelectObject(dc_.Get(), oldBitmap_);
+    oldBitmap_ = nullptr;
+    bitmap_ = UniqueBitmap();
+    dc_ = UniqueMemoryDC();
+    width_ = height_ = 0;
+}
+
+TCaptureForm::TCaptureForm() {
+    // Double clicks are for the pick spot.
+    RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr);
+    WNDCLASSEXW panelClass{};
+    panelClass.cbSize = sizeof(panelClass);
+    if (!GetClassInfoExW(GetModuleHandleW(nullptr), kPanelClassName, &panelClass)) {
+        panelClass.lpfnWndProc = &TCaptureForm::PanelProc;
+        panelClass.hInstance = GetModuleHandleW(nullptr);
+        panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        panelClass.lpszClassName = kPanelClassName;
+        RegisterClassExW(&panelClass);
+    }
+    // No parent: the overlay stands above everything, the main window included.
+    CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"Full Screen Capture", WS_POPUP | WS_CLIPCHILDREN,
+                 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    FormCreate();
+    RegisterKeyPreview(this);
+}
+
+TCaptureForm::~TCaptureForm() { UnregisterKeyPreview(this); }
+
+void TCaptureForm::FormCreate() {
+    ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    magnifier_.Resize(kMagnifierSize, kMagnifierSize);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        *panelFont_.Put() = CreateFontIndirectW(&metrics.lfMessageFont);
+    Panel1 = CreateWindowExW(0, kPanelClassName, L"", WS_CHILD | WS_BORDER, 24, 24, kPanelWidth, kPanelHeight,
+                             Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    labels_.zoom = ZoomText(state_.ZoomFactor);
+}
+
+void TCaptureForm::StartShape(CaptureShape shape) {
+    Application& app = App();
+    app.MainForm().Hide();
+    ProcessMessages();
+    Sleep(500);
+    if (app.Editor().Visible()) app.Editor().Hide();
+    ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    Sleep(100);
+    ShowFrozenScreen(shape);
+    SetTimer(Handle(), kTimer1, kPanelTimerInterval, nullptr);
+    TakeFreshMessageTime();
+    ShowModal(Handle());
+
+    if (app.CurrentSettings.showToolsBar) app.MainForm().Show();
+    app.CommandIdle = true;
+}
+
+void TCaptureForm::ShowFrozenScreen(CaptureShape shape) {
+    CopyScreenTo(ScreenImage.Dc());
+    BeginShape(state_, ToOverlayShape(shape));
+
+    canvas_.Resize(ScreenImage.Width(), ScreenImage.Height());
+    BitBlt(canvas_.Dc(), 0, 0, canvas_.Width(), canvas_.Height(), ScreenImage.Dc(), 0, 0, SRCCOPY);
+    dirty_.clear();
+    RECT magnifierAll{0, 0, kMagnifierSize, kMagnifierSize};
+    FillRect(magnifier_.Dc(), &magnifierAll, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // Maximised: the whole primary screen, which is the frozen picture's size.
+    // On the screen and painted before it takes the foreground: the frozen
+    // screen shows without waiting for the modal loop, and the keyboard is
+    // asked for by a window that is already mapped.
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, ScreenImage.Width(), ScreenImage.Height(),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(Handle());
+}
+
+// Taking the foreground asks the window system for the keyboard with the time
+// of the last message this thread took from its queue. That is the message
+// that started the command, older than the activation of another program's
+// window when the main window hid, so under Wine the request would lose and
+// the keys would go on to that window. A message taken now makes it current.
+void TCaptureForm::TakeFreshMessageTime() {
+    PostMessageW(Handle(), kFreshTimeMessage, 0, 0);
+    MSG msg;
+    PeekMessageW(&msg, Handle(), kFreshTimeMessage, kFreshTimeMessage, PM_REMOVE);
+}
+
+// The primary screen into the target at the same coordinates.
+void TCaptureForm::CopyScreenTo(HDC target) {
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    WindowDC screen(nullptr);
+    BitBlt(target, 0, 0, desktop.right - desktop.left, desktop.bottom - desktop.top, screen.Get(), desktop.left,
+           desktop.top, SRCCOPY | CAPTUREBLT);
+}
+
+LRESULT TCaptureForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: FormPaint(); return 0;
+        case WM_TIMER:
+            if (wp == kTimer1) Timer1Timer();
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == Handle()) {
+                POINT p;
+                GetCursorPos(&p);
+                ScreenToClient(Handle(), &p);
+                const RECT spot = ToRect(PickSpotRect(spot_));
+                SetCursor(LoadCursorW(nullptr, PtInRect(&spot, p) ? IDC_HAND : IDC_ARROW));
+                return TRUE;
+            }
+            break;
+        case WM_MOUSEMOVE: {
+            const Point cursor = CursorFrom(lp);
+            const RECT spot = ToRect(PickSpotRect(spot_));
+            if (spotDragging_ || PtInRect(&spot, {cursor.x, cursor.y}))
+                Image1MouseMove(cursor, (wp & MK_LBUTTON) != 0);
+            else
+                FormMouseMove(cursor, (wp & MK_SHIFT) != 0);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK: {
+            const MouseButton button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)   ? MouseButton::Left
+                                       : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) ? MouseButton::Right
+                                                                                            : MouseButton::Middle;
+            const Point cursor = CursorFrom(lp);
+            const RECT spot = ToRect(PickSpotRect(spot_));
+            if (PtInRect(&spot, {cursor.x, cursor.y})) {
+                if (Image1MouseDown(button, cursor)) return 0;
+                if (msg == WM_LBUTTONDBLCLK) Image1DblClick();
+            } else {
+                FormMouseDown(button, cursor);
+            }
+            return 0;
+        }
+        case WM_LBUTTONUP:
+            if (spotDragging_) ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED: spotDragging_ = false; return 0;
+        case WM_MOUSEWHEEL: {
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            ScreenToClient(Handle(), &p);
+            FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wp), {p.x, p.y}, (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT) != 0);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (FormKeyDown(static_cast<UINT>(wp))) return 0;
+            break;
+        case WM_ACTIVATE:
+            // The keys must reach the overlay, whichever window had the focus before.
+            if (LOWORD(wp) != WA_INACTIVE) SetFocus(Handle());
+            return 0;
+        case WM_CLOSE: FormClose(); return 0;
+    }
+    return DefaultHandling(msg, wp, lp);
+}
+
+bool TCaptureForm::PreviewKeyDown(UINT virtualKey) {
+    if (!IsWindowVisible(Handle())) return false;
+    return FormKeyDown(virtualKey);
+}
+
+void TCaptureForm::FormPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    // The canvas holds the marks too, so a paint from the system keeps them
+    // in step with what the selection state believes is drawn.
+    if (canvas_.Dc())
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, canvas_.Dc(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    EndPaint(Handle(), &ps);
+}
+
+void TCaptureForm::FormClose() {
+    KillTimer(Handle(), kTimer1);
+    CloseOverlay(state_);
+    spotDragging_ = false;
+    SyncPanel();
+    Hide();
+}
+
+void TCaptureForm::Timer1Timer() {
+    KillTimer(Handle(), kTimer1);
+    // A command started from another program's input may not have been given the foreground.
+    if (GetForegroundWindow() != Handle()) SetForegroundWindow(Handle());
+    if (GetFocus() != Handle()) SetFocus(Handle());
+    PanelTimerTick(state_);
+    // The panel first shows opposite the cursor, wherever the last move left it.
+    POINT cursor;
+    if (GetCursorPos(&cursor) && ScreenToClient(Handle(), &cursor)) {
+        if (const auto at = PanelPosition({cursor.x, cursor.y}, Metrics()))
+            SetWindowPos(Panel1, nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SyncPanel();
+}
+
+OverlayMetrics TCaptureForm::Metrics() const {
+    OverlayMetrics metrics;
+    metrics.screenWidth = ScreenImage.Width();
+    metrics.screenHeight = ScreenImage.Height();
+    return metrics;
+}
+
+void TCaptureForm::FormMouseMove(Point cursor, bool shiftHeld) {
+    ShowMoveResult(OverlayMouseMove(state_, cursor, shiftHeld, Metrics()));
+}
+
+void TCaptureForm::FormMouseWheel(int delta, Point cursor, bool shiftHeld) {
+    ShowMoveResult(OverlayMouseWheel(state_, delta, cursor, shiftHeld, Metrics()));
+}
+
+void TCaptureForm::FormMouseDown(MouseButton button, Point cursor) {
+    RunCommand(OverlayMouseDown(state_, button, cursor));
+}
+
+bool TCaptureForm::FormKeyDown(UINT virtualKey) {
+    const OverlayKey key = ToOverlayKey(virtualKey);
+    if (key == OverlayKey::Other) return false;
+    RunCommand(OverlayKeyDown(state_, key));
+    return true;
+}
+
+void TCaptureForm::ShowMoveResult(const OverlayMoveResult& result) {
+    DrawMarks(result.outline);
+    labels_ = result.labels;
+    if (result.panelPosition) {
+        RECT now;
+        GetWindowRect(Panel1, &now);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&now), 2);
+        if (now.left != result.panelPosition->x || now.top != result.panelPosition->y)
+            SetWindowPos(Panel1, nullptr, result.panelPosition->x, result.panelPosition->y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RefillMagnifier(result.magnifierSource);
+    DrawMarks(result.crosshair);
+    FlushDirty();
+    if (IsWindowVisible(Panel1)) {
+        InvalidateRect(Panel1, nullptr, FALSE);
+        UpdateWindow(Panel1);
+    }
+}
+
+void TCaptureForm::DrawMarks(const std::vector<OverlayMark>& marks) {
+    if (marks.empty()) return;
+    HDC dc = canvas_.Dc();
+    InvertMode invert(dc);
+    for (const OverlayMark& mark : marks) {
+        switch (mark.kind) {
+            case MarkKind::Rectangle:
+                Rectangle(dc, mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
+                dirty_.push_back(Inflated(mark.box, 1));
+                break;
+            case MarkKind::Ellipse:
+                Ellipse(dc, mark.box.left, mark.box.top, mark.box.right, mark.box.bottom);
+                dirty_.push_back(Inflated(mark.box, 1));
+                break;
+            case MarkKind::Polygon: {
+                if (mark.points.size() < 2) break;
+                std::vector<POINT> points;
+                for (const Point& p : mark.points) points.push_back({p.x, p.y});
+                // Two points make one line: a closed two-point polygon would
+                // invert the line twice and leave nothing.
+                if (points.size() == 2)
+                    Polyline(dc, points.data(), 2);
+                else
+                    Polygon(dc, points.data(), static_cast<int>(points.size()));
+                dirty_.push_back(Inflated(PolygonBounds(mark.points), 2));
+                break;
+            }
+            case MarkKind::Crosshair:
+                MoveToEx(dc, mark.point.x, 0, nullptr);
+                LineTo(dc, mark.point.x, canvas_.Height());
+                MoveToEx(dc, 0, mark.point.y, nullptr);
+                LineTo(dc, canvas_.Width(), mark.point.y);
+                dirty_.push_back({mark.point.x - 1, 0, mark.point.x + 2, canvas_.Height()});
+                dirty_.push_back({0, mark.point.y - 1, canvas_.Width(), mark.point.y + 2});
+                break;
+        }
+    }
+}
+
+void TCaptureForm::RefillMagnifier(const Rect& source) {
+    RECT all{0, 0, kMagnifierSize, kMagnifierSize};
+    FillRect(magnifier_.Dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const MagnifierCopy copy =
+        ClipMagnifierCopy(source, canvas_.Width(), canvas_.Height(), kMagnifierSize, kMagnifierSize);
+    if (copy.source.Empty() || copy.dest.Empty()) return;
+    SetStretchBltMode(magnifier_.Dc(), COLORONCOLOR);
+    StretchBlt(magnifier_.Dc(), copy.dest.left, copy.dest.top, copy.dest.Width(), copy.dest.Height(), canvas_.Dc(),
+               copy.source.left, copy.source.top, copy.source.Width(), copy.source.Height(), SRCCOPY);
+}
+
+void TCaptureForm::FlushDirty() {
+    if (dirty_.empty()) return;
+    WindowDC dc(Handle());
+    for (const RECT& r : dirty_)
+        BitBlt(dc.Get(), r.left, r.top, r.right - r.left, r.bottom - r.top, canvas_.Dc(), r.left, r.top, SRCCOPY);
+    dirty_.clear();
+}
+
+void TCaptureForm::Repaint() {
+    BitBlt(canvas_.Dc(), 0, 0, canvas_.Width(), canvas_.Height(), ScreenImage.Dc(), 0, 0, SRCCOPY);
+    dirty_.clear();
+    WindowDC dc(Handle());
+    BitBlt(dc.Get(), 0, 0, canvas_.Width(), canvas_.Height(), canvas_.Dc(), 0, 0, SRCCOPY);
+}
+
+void TCaptureForm::SyncPanel() {
+    if (!Panel1) return;
+    const bool shown = IsWindowVisible(Panel1) != FALSE;
+    if (state_.panelVisible == shown) return;
+    ShowWindow(Panel1, state_.panelVisible ? SW_SHOWNA : SW_HIDE);
+    if (!state_.panelVisible) UpdateWindow(Handle());
+}
+
+void TCaptureForm::RunCommand(const OverlayCommand& command) {
+    switch (command.action) {
+        case OverlayAction::None: break;
+        case OverlayAction::Repaint: Repaint(); break;
+        case OverlayAction::Capture: TakeCapture(command); return;
+        case OverlayAction::Cancel: FormClose(); return;
+        case OverlayAction::MoveCursor: {
+            POINT p;
+            GetCursorPos(&p);
+            p.x += command.cursorDelta.x;
+            p.y += command.cursorDelta.y;
+            SetCursorPos(p.x, p.y);
+            // Not every system reports a move for a moved cursor; a second
+            // move to the same point changes nothing.
+            ScreenToClient(Handle(), &p);
+            FormMouseMove({p.x, p.y}, ShiftHeld());
+            break;
+        }
+    }
+    SyncPanel();
+}
+
+void TCaptureForm::TakeCapture(const OverlayCommand& command) {
+    SyncPanel();
+    Repaint();
+    const Rect& area = command.area;
+    Image result;
+    if (command.shape == OverlayShape::Rectangle) {
+        result = CopyToPicture(canvas_.Dc(), area.left, area.top, area.Width(), area.Height());
+    } else {
+        ShapeWorkingBitmap work(ScreenImage.Dc(), ScreenImage.Bitmap(), ScreenImage.Width(), ScreenImage.Height());
+        if (command.shape == OverlayShape::Ellipse) {
+            Ellipse(work.Dc(), area.left, area.top, area.right, area.bottom);
+        } else {
+            std::vector<POINT> points;
+            for (const Point& p : command.polygon) points.push_back({p.x, p.y});
+            Polygon(work.Dc(), points.data(), static_cast<int>(points.size()));
+            Polyline(work.Dc(), points.data(), static_cast<int>(points.size()));
+        }
+        result = CopyToPicture(work.Dc(), area.left, area.top, area.Width(), area.Height());
+    }
+    if (App().CurrentSettings.playSound) PlayShutterSound();
+    Hide();
+    // A failed delivery has shown its error; the overlay closes all the same.
+    GuardedDispatch(App().MainForm().Handle(), [&] {
+        App().MainForm().DeliverCapture(std::move(result), 24);
+        return 0;
+    });
+    FormClose();
+}
+
+bool TCaptureForm::Image1MouseDown(MouseButton button, Point cursor) {
+    const Point inSpot{cursor.x - spot_.position.x, cursor.y - spot_.position.y};
+    if (PickSpotMouseDown(spot_, button, inSpot)) {
+        FormClose();
+        return true;
+    }
+    if (button == MouseButton::Left) {
+        SetCapture(Handle());
+        spotDragging_ = true;
+    }
+    return false;
+}
+
+void TCaptureForm::Image1MouseMove(Point cursor, bool leftHeld) {
+    const Point inSpot{cursor.x - spot_.position.x, cursor.y - spot_.position.y};
+    const Point shown = PickSpotMouseMove(spot_, inSpot, leftHeld && spotDragging_);
+    labels_.x = shown.x;
+    labels_.y = shown.y;
+    if (IsWindowVisible(Panel1)) InvalidateRect(Panel1, nullptr, FALSE);
+}
+
+void TCaptureForm::Image1DblClick() {
+    const Rect r = PickSpotCopyRect(spot_, ScreenImage.Width(), ScreenImage.Height());
+    const Image picture = CopyToPicture(ScreenImage.Dc(), r.left, r.top, r.Width(), r.Height());
+    if (!picture.Empty()) CopyPictureToClipboard(Handle(), picture);
+}
+
+LRESULT CALLBACK TCaptureForm::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<TCaptureForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        GuardedDispatch(hwnd, [&] {
+            self->PanelPaint(dc);
+            return 0;
+        });
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    // The panel only informs: the mouse goes through it to the overlay, so a
+    // click where the panel happens to stand still marks the selection, and a
+    // move onto it sends the panel away from the cursor.
+    if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void TCaptureForm::PanelPaint(HDC target) {
+    RECT client;
+    GetClientRect(Panel1, &client);
+    // Drawn off screen first: the panel is redrawn on every mouse move.
+    MemoryCanvas back;
+    back.Resize(client.right, client.bottom);
+    HDC dc = back.Dc();
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    ScopedSelect font(dc, panelFont_.Get() ? static_cast<HGDIOBJ>(panelFont_.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+
+    TextAt(dc, 17, 4, L"Zoom:");  // Label10
+    TextAt(dc, 60, 4, labels_.zoom);  // Label9
+    RECT box{17, 22, 17 + 162, 22 + 162};  // ScrollBox1
+    DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
+    BitBlt(dc, kMagnifierLeft + 2, kMagnifierTop + 2, kMagnifierSize - 2, kMagnifierSize - 2, magnifier_.Dc(), 0, 0,
+           SRCCOPY);
+
+    TextAt(dc, 17, 192, L"X:");
+    TextAt(dc, 40, 192, std::to_wstring(labels_.x));  // Label1
+    TextAt(dc, 100, 192, L"Y:");
+    TextAt(dc, 123, 192, std::to_wstring(labels_.y));  // Label2
+    TextAt(dc, 17, 210, L"Width:");
+    TextAt(dc, 70, 210, std::to_wstring(labels_.width));  // Label5
+    TextAt(dc, 17, 228, L"Height:");
+    TextAt(dc, 70, 228, std::to_wstring(labels_.height));  // Label6
+    RECT bevel{10, 250, client.right - 10, 252};  // Bevel1
+    DrawEdge(dc, &bevel, EDGE_ETCHED, BF_TOP);
+    TextAt(dc, 17, 258, L"Enter: Capture");
+    TextAt(dc, 120, 258, L"Esc: Cancel");
+    TextAt(dc, 17, 274, L"Space: Show/Hide");
+    TextAt(dc, 120, 274, L"Arrow: Move");
+    TextAt(dc, 17, 290, L"Wheel: In/Out");
+    TextAt(dc, 120, 290, L"Shift: Square");
+
+    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+}
+
+}  // namespace hsc
