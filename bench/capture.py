@@ -23,15 +23,10 @@ Usage: bench/capture.py [--runs N] [--rounds R] [--sizes 1280x800,1920x1080]
 (after scripts/build.sh; BUILD_DIR and DIST_DIR as there)
 """
 
-import argparse
-import shutil
 import statistics
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-
-import harness  # noqa: E402
+from benchkit import ARTIFACTS, harness, pattern_screen, require_helpers, screen_options
 
 GOAL_RATIO = 1.5
 SETTLE_MS = 500
@@ -56,22 +51,10 @@ def clear_captures(prefix):
 
 
 def bench_size(size, runs, rounds):
-    display = harness.Display(size=size).start()
-    prefix = None
-    try:
-        prefix = harness.Prefix(display, f"bench-capture-{size[0]}x{size[1]}")
-        prefix.install()
-        for exe in ("capture_bench.exe", "bare_capture.exe", "pattern.exe"):
-            shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir / exe)
-        prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
-        prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
-        prefix.reset_wine()
+    settings = [("Config.ini", "OutPut", "OutPut", 6), ("Config.ini", "Interface", "PlaySound", 0)]
+    with pattern_screen("bench-capture", size, ["capture_bench.exe", "bare_capture.exe"], settings) as prefix:
         scratch = prefix.drive_c / "bench"
         scratch.mkdir(exist_ok=True)
-        artifacts = harness.WORK_DIR / "bench-artifacts"
-        pattern = harness.App(prefix, artifacts, "pattern", command=["wine", str(prefix.program_dir / "pattern.exe")])
-        prefix.driver.wait_window(harness.PATTERN_CLASS, "--visible")
-
         times = {"program": [], "bare": []}
         for _ in range(rounds):
             times["bare"] += timed_runs(prefix, "bare_capture.exe", prefix.windows_path(scratch), runs + 1)
@@ -80,35 +63,22 @@ def bench_size(size, runs, rounds):
 
         # The real program, F12 to the toolbar back, less the settle.
         clear_captures(prefix)
-        app = prefix.start(artifacts, "app")
+        app = prefix.start(ARTIFACTS, "app")
         prefix.driver.wait_window(harness.MAIN_CLASS, "--visible")
         end_to_end = []
         for _ in range(runs + 1):
             cycle = prefix.driver.key_cycle("F12")
             end_to_end.append(cycle["shown_ms"] - cycle["hidden_ms"] - SETTLE_MS)
-        end_to_end = end_to_end[1:]
         prefix.driver.post(harness.MSG_QUIT)
         app.wait_exit()
-        pattern.kill()
-        return times, end_to_end
-    finally:
-        if prefix:
-            prefix.remove()
-        display.stop()
+        return times, end_to_end[1:]
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=10, help="counted captures per process (default 10)")
-    parser.add_argument("--rounds", type=int, default=2, help="processes of each kind (default 2)")
-    parser.add_argument("--sizes", default="1280x800,1920x1080", help="screen sizes (default 1280x800,1920x1080)")
-    args = parser.parse_args()
-    for exe in ("capture_bench.exe", "bare_capture.exe", "pattern.exe", "driver.exe"):
-        if not (harness.HELPERS_DIR / exe).exists():
-            sys.exit(f"{harness.HELPERS_DIR / exe} is missing: build first (scripts/build.sh)")
+    args = screen_options(__doc__, "counted captures per process", "processes of each kind")
+    require_helpers("capture_bench.exe", "bare_capture.exe", "pattern.exe", "driver.exe")
 
-    for text in args.sizes.split(","):
-        size = tuple(int(v) for v in text.split("x"))
+    for size in args.sizes:
         times, end_to_end = bench_size(size, args.runs, args.rounds)
         medians = {name: statistics.median(run["ms"] for run in runs) for name, runs in times.items()}
         print(f"{size[0]}x{size[1]}:")

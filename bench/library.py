@@ -35,9 +35,7 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-
-import harness  # noqa: E402
+from benchkit import harness, require_helpers
 
 WIDTH, HEIGHT = 1920, 1080
 GOALS = {"first_paint_ms": 100, "second_speedup": 10, "cold_speedup": 3, "working_set_mb": 150}
@@ -91,9 +89,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--count", type=int, default=999, help="captures in the folder (default 999)")
     args = parser.parse_args()
-    for exe in ("decode_bench.exe", "driver.exe"):
-        if not (harness.HELPERS_DIR / exe).exists():
-            sys.exit(f"{harness.HELPERS_DIR / exe} is missing: build first (scripts/build.sh)")
+    require_helpers("decode_bench.exe", "driver.exe")
 
     folder = harness.BUILD_DIR / "bench" / f"library-{args.count}x{WIDTH}x{HEIGHT}"
     generate(folder, args.count)

@@ -17,15 +17,10 @@ Usage: bench/overlay.py [--runs N] [--rounds R] [--sizes 1280x800,1920x1080]
 (after scripts/build.sh; BUILD_DIR and DIST_DIR as there)
 """
 
-import argparse
-import shutil
 import statistics
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-
-import harness  # noqa: E402
+from benchkit import harness, pattern_screen, require_helpers, screen_options
 
 GOAL_RATIO = 2.0
 EXE = "overlay_bench.exe"
@@ -43,41 +38,19 @@ def timed_pairs(prefix, runs):
 
 
 def bench_size(size, runs, rounds):
-    display = harness.Display(size=size).start()
-    prefix = None
-    try:
-        prefix = harness.Prefix(display, f"bench-overlay-{size[0]}x{size[1]}")
-        prefix.install()
-        for exe in (EXE, "pattern.exe"):
-            shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir / exe)
-        prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
-        prefix.reset_wine()
-        artifacts = harness.WORK_DIR / "bench-artifacts"
-        pattern = harness.App(prefix, artifacts, "pattern", command=["wine", str(prefix.program_dir / "pattern.exe")])
-        prefix.driver.wait_window(harness.PATTERN_CLASS, "--visible")
+    settings = [("Config.ini", "Interface", "PlaySound", 0)]
+    with pattern_screen("bench-overlay", size, [EXE], settings) as prefix:
         pairs = []
         for _ in range(rounds):
             pairs += timed_pairs(prefix, runs)
-        pattern.kill()
         return pairs
-    finally:
-        if prefix:
-            prefix.remove()
-        display.stop()
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=10, help="counted pairs per process (default 10)")
-    parser.add_argument("--rounds", type=int, default=2, help="processes (default 2)")
-    parser.add_argument("--sizes", default="1280x800,1920x1080", help="screen sizes (default 1280x800,1920x1080)")
-    args = parser.parse_args()
-    for exe in (EXE, "pattern.exe", "driver.exe"):
-        if not (harness.HELPERS_DIR / exe).exists():
-            sys.exit(f"{harness.HELPERS_DIR / exe} is missing: build first (scripts/build.sh)")
+    args = screen_options(__doc__, "counted pairs per process", "processes")
+    require_helpers(EXE, "pattern.exe", "driver.exe")
 
-    for text in args.sizes.split(","):
-        size = tuple(int(v) for v in text.split("x"))
+    for size in args.sizes:
         pairs = bench_size(size, args.runs, args.rounds)
         print(f"{size[0]}x{size[1]}:")
         medians = {}

@@ -11,12 +11,9 @@
 // the BMP encoding alone; write_ms: encoded and written as the capture is
 // stored; thumbnail_ms). The captures are left in the temporary capture folder.
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <utility>
@@ -31,13 +28,11 @@
 #include "image/Thumbnail.h"
 #include "ui/Ui.h"
 
+#include "BenchProgram.h"
+
 namespace {
 
-void PrintLine(const std::string& line) {
-    DWORD written = 0;
-    const std::string text = line + "\n";
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
+using hsc::bench::PrintLine;
 
 int Run(int runs) {
     hsc::Application application;
@@ -94,19 +89,4 @@ int Run(int runs) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-    SetProcessDPIAware();
-    const int runs = argc > 1 ? _wtoi(argv[1]) : 10;
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_BAR_CLASSES | ICC_WIN95_CLASSES;
-    InitCommonControlsEx(&controls);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    int status = 1;
-    hsc::GuardedDispatch(nullptr, [&] {
-        status = Run(runs);
-        return 0;
-    });
-    CoUninitialize();
-    return status;
-}
+int wmain(int argc, wchar_t** argv) { return hsc::bench::RunAsTheProgram(argc, argv, Run); }

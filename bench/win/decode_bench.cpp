@@ -15,13 +15,11 @@
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
 
+#include "BenchProgram.h"
+
 namespace {
 
-void PrintLine(const std::string& line) {
-    DWORD written = 0;
-    const std::string text = line + "\n";
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
+using hsc::bench::PrintLine;
 
 }  // namespace
 

@@ -16,8 +16,6 @@
 // Between runs the window hides and the screen settles, off the clock.
 // Prints "screen=WxH", then per pair of runs "program_ms=<time> bare_ms=<time>".
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdio>
 #include <string>
@@ -27,13 +25,11 @@
 #include "capture/TCaptureForm.h"
 #include "ui/Ui.h"
 
+#include "BenchProgram.h"
+
 namespace {
 
-void PrintLine(const std::string& line) {
-    DWORD written = 0;
-    const std::string text = line + "\n";
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
+using hsc::bench::PrintLine;
 
 // What is drawn reaches the display: a zero-time message wait hands the
 // window pictures over, reading a screen pixel waits until they are drawn.
@@ -141,19 +137,4 @@ int Run(int runs) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-    SetProcessDPIAware();
-    const int runs = argc > 1 ? _wtoi(argv[1]) : 10;
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_BAR_CLASSES | ICC_WIN95_CLASSES;
-    InitCommonControlsEx(&controls);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    int status = 1;
-    hsc::GuardedDispatch(nullptr, [&] {
-        status = Run(runs);
-        return 0;
-    });
-    CoUninitialize();
-    return status;
-}
+int wmain(int argc, wchar_t** argv) { return hsc::bench::RunAsTheProgram(argc, argv, Run); }

@@ -14,16 +14,13 @@
 #include "capture/ScrollCapture.h"
 #include "ui/Ui.h"
 #include "../../tests/helpers/ScrollDocument.h"
+#include "BenchProgram.h"
 
 namespace {
 
-hsc::testing::ScrollDocument doc{20, 600, 6000, 0};
+using hsc::bench::PrintLine;
 
-void PrintLine(const std::string& line) {
-    DWORD written = 0;
-    const std::string text = line + "\n";
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
+hsc::testing::ScrollDocument doc{20, 600, 6000, 0};
 
 void SetPosition(HWND hwnd, int wanted) { hsc::testing::ScrollDocumentTo(hwnd, doc, wanted); }
 

@@ -1,0 +1,59 @@
+"""What the benchmarks under Wine share: the harness of the end-to-end tests, the
+helper programs they need, and the options of those run at several screen sizes."""
+
+import argparse
+import contextlib
+import shutil
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+
+import harness  # noqa: E402,F401  (re-exported for the benchmarks)
+
+
+def require_helpers(*exes):
+    """Stops with a clear message when a program of the build is missing."""
+    for exe in exes:
+        if not (harness.HELPERS_DIR / exe).exists():
+            sys.exit(f"{harness.HELPERS_DIR / exe} is missing: build first (scripts/build.sh)")
+
+
+def screen_options(doc, runs_help, rounds_help):
+    """--runs, --rounds and --sizes; args.sizes is a list of (width, height)."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=10, help=f"{runs_help} (default 10)")
+    parser.add_argument("--rounds", type=int, default=2, help=f"{rounds_help} (default 2)")
+    parser.add_argument("--sizes", default="1280x800,1920x1080", help="screen sizes (default 1280x800,1920x1080)")
+    args = parser.parse_args()
+    args.sizes = [tuple(int(v) for v in text.split("x")) for text in args.sizes.split(",")]
+    return args
+
+
+ARTIFACTS = harness.WORK_DIR / "bench-artifacts"
+
+
+@contextlib.contextmanager
+def pattern_screen(name, size, exes, settings):
+    """A private Xvfb display of that size showing pattern.exe, from a prefix of its
+    own in which the program is installed with the exes beside it and the settings
+    (file, section, key, value) preset; gives the prefix."""
+    display = harness.Display(size=size).start()
+    prefix = pattern = None
+    try:
+        prefix = harness.Prefix(display, f"{name}-{size[0]}x{size[1]}")
+        prefix.install()
+        for exe in (*exes, "pattern.exe"):
+            shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir / exe)
+        for file, section, key, value in settings:
+            prefix.preset_ini(file, section, key, value)
+        prefix.reset_wine()
+        pattern = harness.App(prefix, ARTIFACTS, "pattern", command=["wine", str(prefix.program_dir / "pattern.exe")])
+        prefix.driver.wait_window(harness.PATTERN_CLASS, "--visible")
+        yield prefix
+    finally:
+        if pattern:
+            pattern.kill()
+        if prefix:
+            prefix.remove()
+        display.stop()
