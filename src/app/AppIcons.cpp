@@ -7,17 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "image/GdiImage.h"
+
 namespace hsc {
 namespace {
 
 UniqueBitmap ColorBitmap(const std::vector<std::uint32_t>& pixels, int size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;  // top-down, as the pixels are
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(size, size, 32);  // top-down, as the pixels are
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) throw std::runtime_error("Cannot create an icon bitmap");

@@ -29,6 +29,10 @@ inline constexpr wchar_t kMainWindowClass[] = L"Harrowmede Screen Capture";
 
 enum class CaptureShape { Rectangle, Ellipse, Polygon };
 
+// The shutter sound of a capture, Camera.wav beside the program, played
+// without waiting for it.
+void PlayShutterSound();
+
 // The always-on-top toolbar window: its start-up, commands, tray icon and
 // private messages.
 class TzForm : public Window<TzForm> {

@@ -23,13 +23,13 @@ namespace {
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+}  // namespace
+
 void PlayShutterSound() {
     // Beside the program, wherever the program was started from.
     const std::wstring sound = ProgramFolder() + L"Camera.wav";
     PlaySoundW(sound.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
-
-}  // namespace
 
 void TzForm::FullScreenCapture() {
     Application& app = App();

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <mmsystem.h>
 #include <windowsx.h>
 
 #include "capture/TCaptureForm.h"
@@ -11,7 +10,6 @@
 #include "editor/Clipboard.h"
 #include "editor/TEditor.h"
 #include "image/GdiImage.h"
-#include "settings/UserData.h"
 
 namespace hsc {
 
@@ -59,13 +57,7 @@ Point CursorFrom(LPARAM lp) { return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
 // A 24-bit top-down DIB section: captures of a shape are stored at 24 bits.
 UniqueBitmap CreateBitmap24(HDC reference, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(width, height, 24);
     void* bits = nullptr;
     UniqueBitmap bitmap;
     *bitmap.Put() = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -85,11 +77,6 @@ Image CopyToPicture(HDC source, int left, int top, int width, int height) {
         BitBlt(dc.Get(), 0, 0, width, height, source, left, top, SRCCOPY);
     }
     return ImageFromBitmap(result.Get());
-}
-
-void PlayShutterSound() {
-    const std::wstring sound = ProgramFolder() + L"Camera.wav";
-    PlaySoundW(sound.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
 // Draws with every pixel under the pen inverted and nothing filled, so a

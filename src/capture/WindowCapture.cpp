@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <mmsystem.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include "capture/WindowDevice.h"
 #include "capture/WindowPick.h"
 #include "image/GdiImage.h"
-#include "settings/UserData.h"
 #include "ui/Errors.h"
 #include "ui/Handles.h"
 #include "ui/Ui.h"
@@ -29,11 +27,6 @@ HWND WindowUnderCursor() {
     POINT cursor{};
     GetCursorPos(&cursor);
     return WindowFromPoint(cursor);
-}
-
-void PlayShutterSound() {
-    const std::wstring sound = ProgramFolder() + L"Camera.wav";
-    PlaySoundW(sound.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
 // The frame goes onto the window's own pixels and stays until the window repaints.
@@ -77,13 +70,7 @@ Image CopyWindowDevice(HWND window, const Rect& area) {
 
 void CopyWindowRows(HWND window, const Rect& area, Image& to, int destTop) {
     if (area.Empty()) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = area.Width();
-    info.bmiHeader.biHeight = -area.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(area.Width(), area.Height(), 32);
     void* data = nullptr;
     UniqueBitmap surface(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0));
     if (!surface || !data) throw UserError(L"Out of system resources");

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "editor/PrintGeometry.h"
+#include "image/GdiImage.h"
 #include "ui/Errors.h"
 #include "ui/Handles.h"
 
@@ -96,13 +97,7 @@ void PrintPicture(HWND owner, const Image& picture, const std::wstring& outputFi
     StartPage(printer.Get());
 
     // The picture's memory is a top-down 32-bit DIB as it stands.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(picture.width, picture.height, 32);
     StretchDIBits(printer.Get(), target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
                   picture.width, picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "image/GdiImage.h"
+
 
 namespace hsc {
 
@@ -81,13 +83,7 @@ void TPictureBox::Paint(HDC dc, const RECT& area) {
     if (picture_ && !picture_->Empty()) {
         // Straight from the picture's pixels: a capture that nobody looks at
         // never becomes a bitmap.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = pictureWidth_;
-        info.bmiHeader.biHeight = -pictureHeight_;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownBitmapInfo(pictureWidth_, pictureHeight_, 32);
         StretchDIBits(memory.Get(), -scrollX_, kPictureTop - scrollY_, pictureWidth_, pictureHeight_, 0, 0,
                       pictureWidth_, pictureHeight_, picture_->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }

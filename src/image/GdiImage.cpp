@@ -8,22 +8,23 @@
 #include "ui/Errors.h"
 
 namespace hsc {
-namespace {
 
-BITMAPINFO TopDown32(int width, int height) {
+BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
     info.bmiHeader.biCompression = BI_RGB;
     return info;
 }
 
+namespace {
+
 // A DIB section over which the caller writes; its bits stay valid while it lives.
 UniqueBitmap CreateSurface(int width, int height, std::uint32_t*& bits) {
-    const BITMAPINFO info = TopDown32(width, height);
+    const BITMAPINFO info = TopDownBitmapInfo(width, height, 32);
     void* data = nullptr;
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0));
     if (!bitmap || !data) throw UserError(L"Out of system resources");
@@ -41,7 +42,7 @@ Image ImageFromBitmap(HBITMAP bitmap) {
     const int height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
     Image picture(info.bmWidth, height, 0);
     if (picture.Empty()) return Image();
-    BITMAPINFO request = TopDown32(picture.width, picture.height);
+    BITMAPINFO request = TopDownBitmapInfo(picture.width, picture.height, 32);
     WindowDC screen(nullptr);
     if (GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(picture.height), picture.pixels.data(), &request,
                   DIB_RGB_COLORS) != picture.height) {

@@ -6,6 +6,10 @@
 
 namespace hsc {
 
+// The header of an uncompressed top-down DIB; at 32 bits its pixels are an
+// Image's 0x00RRGGBB values.
+BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel);
+
 // The pixels of any bitmap (device-dependent or DIB section), read as a
 // 32-bit top-down DIB. Throws std::invalid_argument for a handle that is not
 // a bitmap.
