@@ -1,17 +1,23 @@
 """Window pick: the window and scroll commands, driven by the click reports the
 hook library posts (1125), with the pointer resting on scroll_target.exe, a
-window whose document row y has the colour (y & 255, y >> 8, 0x80)."""
+window whose document row y has the colour (y & 255, y >> 8, 0x80), or on
+button_dialog.exe, a window with a title bar holding a push button."""
 
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, WM_COMMAND, App, E2ETestCase, read_bmp, scaled
+from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, scaled, \
+    wait_until
 
 TARGET_CLASS = "ScrollTarget"
+DIALOG_CLASS = "ButtonDialog"
 WINDOW_COMMAND_ID = 101
 SCROLL_COMMAND_ID = 102
 LEFT_DOWN, RIGHT_DOWN = 0x201, 0x204
+LEFT_DOWN_NON_CLIENT = 0xA1
+HTCAPTION = 2
 X, Y, WIDTH = 200, 150, 400
+DIALOG_X, DIALOG_Y = 300, 200
 
 
 def row_colour(y):
@@ -28,6 +34,22 @@ class PickTest(E2ETestCase):
         # The pointer rests inside the document area.
         self.display.xdotool("mousemove", "--sync", X + 50, Y + 50)
         return helper
+
+    def start_button_dialog(self):
+        """Starts button_dialog.exe; returns what it prints: rectangles, the caption
+        point and colours, by name, as tuples of numbers."""
+        helper = App(self.prefix, self.artifacts, f"dialog{len(self.apps) + 1}",
+                     command=["wine", str(HELPERS_DIR / "button_dialog.exe"), str(DIALOG_X), str(DIALOG_Y)])
+        self.apps.append(helper)
+        self.driver.wait_window(DIALOG_CLASS, "--visible")
+
+        def layout():
+            text = helper.stdout_path.read_text(errors="replace") if helper.stdout_path.exists() else ""
+            fields = {parts[0]: tuple(int(v) for v in parts[1:])
+                      for parts in (line.split() for line in text.splitlines()) if parts}
+            return fields if "parent" in fields else None
+
+        return wait_until(layout, 30, what="the button dialog's layout on its stdout")
 
     def start_for_pick(self, scroll_time=20):
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
@@ -48,6 +70,96 @@ class PickTest(E2ETestCase):
         for y in range(rows):
             for x in columns:
                 self.assertEqual(bmp.pixel(x, y), row_colour(first_row + y), f"pixel ({x}, {y})")
+
+    def pixels_where(self, bmp, matches, region=None):
+        """(x, y) of the pixels inside region (left, top, right, bottom; default
+        all) whose colour matches."""
+        left, top, right, bottom = region or (0, 0, bmp.width, bmp.height)
+        return [(x, y) for y in range(top, bottom) for x in range(left, right) if matches(bmp.pixel(x, y))]
+
+    def assert_button(self, bmp, left, top, layout):
+        """The button lies in the picture at (left, top): its face fills its
+        middle, well inside the edges and the focus mark."""
+        b_left, b_top, b_right, b_bottom = layout["button"]
+        width, height = b_right - b_left, b_bottom - b_top
+        self.assertEqual(bmp.pixel(left + width // 2, top + height // 2), layout["face"], "the button's centre")
+        inset = 6
+        inner = (left + inset, top + inset, left + width - inset, top + height - inset)
+        wrong = self.pixels_where(bmp, lambda p: p != layout["face"], inner)
+        self.assertEqual(wrong[:5], [], f"{len(wrong)} pixels of the button's middle are not its face colour")
+
+    def test_window_command_on_a_button_captures_the_button_alone(self):
+        self.start_for_pick()
+        layout = self.start_button_dialog()
+        left, top, right, bottom = layout["button"]
+        self.display.move((left + right) // 2, (top + bottom) // 2)
+
+        self.pick(WINDOW_COMMAND_ID)
+
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.assertEqual(self.capture_names(), ["0.bmp"])
+        bmp = read_bmp(self.temp_dir / "0.bmp")
+        # The control's own window rectangle, not its dialog's.
+        self.assertEqual((bmp.width, bmp.height), (right - left, bottom - top))
+        self.assert_button(bmp, 0, 0, layout)
+        # Taken from the right place: the dialog round the button shows nowhere,
+        # and the red frame of the pick is gone.
+        parent = self.pixels_where(bmp, lambda p: p == layout["parent"])
+        self.assertEqual(parent[:5], [], f"{len(parent)} pixels of the dialog in the capture")
+        red = self.pixels_where(bmp, lambda p: p == (255, 0, 0))
+        self.assertEqual(red[:5], [], f"{len(red)} pixels of the red frame in the capture")
+
+    def test_window_command_on_a_title_bar_captures_the_whole_window(self):
+        self.start_for_pick()
+        layout = self.start_button_dialog()
+        x, y, hit = layout["caption"]
+        self.assertEqual(hit, HTCAPTION, f"({x}, {y}) is not on the title bar")
+        self.display.move(x, y)
+
+        self.pick(WINDOW_COMMAND_ID, LEFT_DOWN_NON_CLIENT)
+
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.assertEqual(self.capture_names(), ["0.bmp"])
+        bmp = read_bmp(self.temp_dir / "0.bmp")
+        w_left, w_top, w_right, w_bottom = layout["window"]
+        self.assertEqual((bmp.width, bmp.height), (w_right - w_left, w_bottom - w_top))
+        # The frame and title bar above and round the client area, which shows the
+        # dialog's colour everywhere but under the button.
+        c_left, c_top, c_right, c_bottom = (a - b for a, b in zip(layout["client"], (w_left, w_top) * 2))
+        self.assertGreater(c_top, 0)
+        title = self.pixels_where(bmp, lambda p: p == layout["parent"], (0, 0, bmp.width, c_top))
+        self.assertEqual(title[:5], [], f"{len(title)} pixels of the dialog's colour above its client area")
+        b_left, b_top, b_right, b_bottom = (a - b for a, b in zip(layout["button"], (w_left, w_top) * 2))
+        around = [(x, y) for x, y in self.pixels_where(bmp, lambda p: p != layout["parent"],
+                                                       (c_left, c_top, c_right, c_bottom))
+                  if not (b_left <= x < b_right and b_top <= y < b_bottom)]
+        self.assertEqual(around[:5], [], f"{len(around)} pixels of the client area round the button differ")
+        self.assert_button(bmp, b_left, b_top, layout)
+
+    def test_esc_while_no_scroll_command_is_current_does_nothing(self):
+        self.start_for_pick()
+        self.start_target(20, 300, 1000)
+        target = self.driver.window(TARGET_CLASS).rect
+
+        # As the hook library reports Esc pressed while the program is idle.
+        self.driver.hook_key(VK["ESC"])
+        time.sleep(scaled(1))
+        self.assertTrue(self.driver.window().visible, "the toolbar hid after Esc")
+        self.assertEqual(self.capture_names(), [])
+
+        # Still idle: the window command runs. Esc during its pick does not end the
+        # pick either; the click that follows takes the window.
+        self.driver.post(WM_COMMAND, WINDOW_COMMAND_ID)
+        self.driver.wait_window(MAIN_CLASS, "--hidden")
+        self.driver.hook_key(VK["ESC"])
+        time.sleep(scaled(1.5))
+        self.assertFalse(self.driver.window().visible, "Esc ended the window pick")
+        self.assertEqual(self.capture_names(), [])
+        self.driver.post(MSG_HOOK_MOUSE, LEFT_DOWN)
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.assertEqual(self.capture_names(), ["0.bmp"])
+        bmp = read_bmp(self.temp_dir / "0.bmp")
+        self.assertEqual((bmp.width, bmp.height), (target[2] - target[0], target[3] - target[1]))
 
     def test_window_command_captures_the_window_under_the_cursor(self):
         self.start_for_pick()

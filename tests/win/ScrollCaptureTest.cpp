@@ -38,16 +38,19 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // A window of this process with a vertical scroll bar over a document of known rows.
 class DocumentWindow {
 public:
-    DocumentWindow(int step, int page, int range) {
+    // itemRows above 1 and headerRows make a list scrolled by items of that many rows below a header.
+    DocumentWindow(int step, int page, int range, int itemRows = 1, int headerRows = 0) {
         doc_.step = step;
         doc_.page = page;
         doc_.range = range;
+        doc_.itemRows = itemRows;
+        doc_.headerRows = headerRows;
         WNDCLASSW wc{};
         wc.lpfnWndProc = Proc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = kClass;
         RegisterClassW(&wc);
-        RECT rect{0, 0, kWidth + GetSystemMetrics(SM_CXVSCROLL), page};
+        RECT rect{0, 0, kWidth + GetSystemMetrics(SM_CXVSCROLL), headerRows + page * itemRows};
         AdjustWindowRectEx(&rect, WS_POPUP | WS_VSCROLL, FALSE, WS_EX_TOPMOST);
         hwnd_ = CreateWindowExW(WS_EX_TOPMOST, kClass, L"", WS_POPUP | WS_VSCROLL, 30, 20, rect.right - rect.left,
                                 rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -64,9 +67,9 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-// The first row whose pixels are not the document's, or -1.
-int FirstWrongRow(const Image& image) {
-    for (int y = 0; y < image.height; ++y)
+// The first row from `top` on whose pixels are not the document's, or -1.
+int FirstWrongRow(const Image& image, int top = 0) {
+    for (int y = top; y < image.height; ++y)
         for (int x : {0, image.width / 2, image.width - 1})
             if (image.At(x, y) != RowColour(y)) return y;
     return -1;
@@ -109,4 +112,22 @@ TEST(ScrollCaptureTest, WindowNotLongerThanItsPageGivesTheFirstPage) {
     ASSERT_EQ(result.width, client.right);
     ASSERT_EQ(result.height, 300);
     EXPECT_EQ(FirstWrongRow(result), -1);
+}
+
+TEST(ScrollCaptureTest, ListScrollingByItemsIsTakenAsSixteenPixelLinesBelowItsHeader) {
+    // 50 items of 16 rows, 20 of them in view below a 17-row header; the scroll position counts items.
+    constexpr int kItemRows = 16, kHeaderRows = 17;
+    DocumentWindow window(1, 20, 50, kItemRows, kHeaderRows);
+    const Image result = CaptureScrollingWindow(window.Handle(), {0, {}});
+    ASSERT_EQ(result.width, kWidth);
+    ASSERT_EQ(result.height, 50 * kItemRows);
+    // Strips come from below the header, each at its item's place: every row from
+    // the first strip's on is the document's. Above it stays the top of the first
+    // page, the header.
+    EXPECT_EQ(FirstWrongRow(result, kItemRows), -1);
+    const std::uint32_t header = Rgb(GetRValue(hsc::testing::kDocumentHeaderColour),
+                                     GetGValue(hsc::testing::kDocumentHeaderColour),
+                                     GetBValue(hsc::testing::kDocumentHeaderColour));
+    for (int y = 0; y < kItemRows; ++y)
+        for (int x : {0, kWidth - 1}) ASSERT_EQ(result.At(x, y), header) << "pixel (" << x << ", " << y << ")";
 }
