@@ -89,4 +89,6 @@ int Run(int runs) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) { return hsc::bench::RunAsTheProgram(argc, argv, Run); }
+int wmain(int argc, wchar_t** argv) {
+    return hsc::bench::RunAsTheProgram(argc, argv, Run);
+}

@@ -66,8 +66,9 @@ int wmain(int argc, wchar_t** argv) {
     PrintLine(line);
     std::snprintf(line, sizeof line, "pixels=%llu", pixels);
     PrintLine(line);
-    std::snprintf(line, sizeof line, "ms=%.1f",
-                  1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    std::snprintf(
+        line, sizeof line, "ms=%.1f",
+        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
     PrintLine(line);
     return 0;
 }

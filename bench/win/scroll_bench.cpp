@@ -22,7 +22,9 @@ using hsc::bench::PrintLine;
 
 hsc::testing::ScrollDocument doc{20, 600, 6000, 0};
 
-void SetPosition(HWND hwnd, int wanted) { hsc::testing::ScrollDocumentTo(hwnd, doc, wanted); }
+void SetPosition(HWND hwnd, int wanted) {
+    hsc::testing::ScrollDocumentTo(hwnd, doc, wanted);
+}
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -214,8 +214,7 @@ Image CaptureScrollingWindow(HWND window, ScrollDriverSettings settings) {
 
 void TzForm::CaptureScroll(HWND window) {
     Application& app = App();
-    Image result =
-        CaptureScrollingWindow(window, {app.CurrentSettings.scrollTime, [] { return App().AutoScrolling; }});
+    Image result = CaptureScrollingWindow(window, {app.CurrentSettings.scrollTime, [] { return App().AutoScrolling; }});
     hookLibrary_.SetLM();
     app.AutoScrolling = false;
     DeliverCapture(std::move(result), CaptureBitsPerPixel());

@@ -25,9 +25,13 @@ constexpr UINT kFreshTimeMessage = WM_APP + 1;
 constexpr int kMagnifierLeft = 16;
 constexpr int kMagnifierTop = 21;
 
-RECT ToRect(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const Rect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
-RECT Inflated(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+RECT Inflated(const Rect& r, int by) {
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
 
 OverlayShape ToOverlayShape(CaptureShape shape) {
     switch (shape) {
@@ -51,9 +55,13 @@ OverlayKey ToOverlayKey(UINT virtualKey) {
     }
 }
 
-bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool ShiftHeld() {
+    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
 
-Point CursorFrom(LPARAM lp) { return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+Point CursorFrom(LPARAM lp) {
+    return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+}
 
 // A 24-bit top-down DIB section: captures of a shape are stored at 24 bits.
 UniqueBitmap CreateBitmap24(HDC reference, int width, int height) {
@@ -179,13 +187,15 @@ TCaptureForm::TCaptureForm() {
         RegisterClassExW(&panelClass);
     }
     // No parent: the overlay stands above everything, the main window included.
-    CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"Full Screen Capture", WS_POPUP | WS_CLIPCHILDREN,
-                 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"Full Screen Capture", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     FormCreate();
     RegisterKeyPreview(this);
 }
 
-TCaptureForm::~TCaptureForm() { UnregisterKeyPreview(this); }
+TCaptureForm::~TCaptureForm() {
+    UnregisterKeyPreview(this);
+}
 
 void TCaptureForm::FormCreate() {
     ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -194,8 +204,8 @@ void TCaptureForm::FormCreate() {
     metrics.cbSize = sizeof(metrics);
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
         *panelFont_.Put() = CreateFontIndirectW(&metrics.lfMessageFont);
-    Panel1 = CreateWindowExW(0, kPanelClassName, L"", WS_CHILD | WS_BORDER, 24, 24, kPanelWidth, kPanelHeight,
-                             Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    Panel1 = CreateWindowExW(0, kPanelClassName, L"", WS_CHILD | WS_BORDER, 24, 24, kPanelWidth, kPanelHeight, Handle(),
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     labels_.zoom = ZoomText(state_.ZoomFactor);
 }
@@ -590,8 +600,8 @@ void TCaptureForm::PanelPaint(HDC target) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
 
-    TextAt(dc, 17, 4, L"Zoom:");  // Label10
-    TextAt(dc, 60, 4, labels_.zoom);  // Label9
+    TextAt(dc, 17, 4, L"Zoom:");           // Label10
+    TextAt(dc, 60, 4, labels_.zoom);       // Label9
     RECT box{17, 22, 17 + 162, 22 + 162};  // ScrollBox1
     DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
     BitBlt(dc, kMagnifierLeft + 2, kMagnifierTop + 2, kMagnifierSize - 2, kMagnifierSize - 2, magnifier_.Dc(), 0, 0,
@@ -605,7 +615,7 @@ void TCaptureForm::PanelPaint(HDC target) {
     TextAt(dc, 70, 210, std::to_wstring(labels_.width));  // Label5
     TextAt(dc, 17, 228, L"Height:");
     TextAt(dc, 70, 228, std::to_wstring(labels_.height));  // Label6
-    RECT bevel{10, 250, client.right - 10, 252};  // Bevel1
+    RECT bevel{10, 250, client.right - 10, 252};           // Bevel1
     DrawEdge(dc, &bevel, EDGE_ETCHED, BF_TOP);
     TextAt(dc, 17, 258, L"Enter: Capture");
     TextAt(dc, 120, 258, L"Esc: Cancel");

@@ -6,7 +6,6 @@
 
 #include "image/GdiImage.h"
 
-
 namespace hsc {
 
 namespace {
@@ -105,9 +104,7 @@ LRESULT TPictureBox::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SIZE: UpdateScrollBars(); return 0;
         case WM_HSCROLL: Scroll(SB_HORZ, LOWORD(wp)); return 0;
         case WM_VSCROLL: Scroll(SB_VERT, LOWORD(wp)); return 0;
-        case WM_MOUSEWHEEL:
-            Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? SB_LINEUP : SB_LINEDOWN);
-            return 0;
+        case WM_MOUSEWHEEL: Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? SB_LINEUP : SB_LINEDOWN); return 0;
         default: return DefaultHandling(msg, wp, lp);
     }
 }

@@ -260,7 +260,7 @@ void EncodeBmp(const Image& picture, int bitsPerPixel, const ByteSink& sink) {
     PutLe32(header, kInfoHeaderSize);
     PutLe32(header, static_cast<std::uint32_t>(picture.width));
     PutLe32(header, static_cast<std::uint32_t>(picture.height));  // positive: bottom-up rows
-    PutLe16(header, 1);                                              // planes
+    PutLe16(header, 1);                                           // planes
     PutLe16(header, static_cast<std::uint32_t>(bitsPerPixel));
     PutLe32(header, kBiRgb);
     PutLe32(header, static_cast<std::uint32_t>(imageSize));
@@ -275,19 +275,19 @@ void EncodeBmp(const Image& picture, int bitsPerPixel, const ByteSink& sink) {
     const std::size_t rowsPerPiece = static_cast<std::size_t>(std::max<std::uint64_t>(1, kPieceBytes / stride));
     std::vector<std::uint8_t> piece(static_cast<std::size_t>(rowsPerPiece * stride));  // zeros: the padding
     const std::size_t width = static_cast<std::size_t>(picture.width);
-    for (int bottom = picture.height - 1; bottom >= 0;) {
+    int y = picture.height - 1;  // the file starts with the bottom row
+    while (y >= 0) {
         std::size_t rows = 0;
-        for (; rows < rowsPerPiece && bottom >= 0; ++rows, --bottom)
-            EncodeRow(picture.Row(bottom), width, bitsPerPixel, piece.data() + rows * stride);
+        for (; rows < rowsPerPiece && y >= 0; ++rows, --y)
+            EncodeRow(picture.Row(y), width, bitsPerPixel, piece.data() + rows * stride);
         sink({piece.data(), static_cast<std::size_t>(rows * stride)});
     }
 }
 
 std::vector<std::uint8_t> EncodeBmp(const Image& picture, int bitsPerPixel) {
     std::vector<std::uint8_t> out;
-    EncodeBmp(picture, bitsPerPixel, [&out](std::span<const std::uint8_t> piece) {
-        out.insert(out.end(), piece.begin(), piece.end());
-    });
+    EncodeBmp(picture, bitsPerPixel,
+              [&out](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     return out;
 }
 

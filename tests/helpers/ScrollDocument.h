@@ -20,7 +20,9 @@ struct ScrollDocument {
 
 constexpr COLORREF kDocumentHeaderColour = RGB(0xC0, 0xC0, 0xC0);
 
-inline COLORREF DocumentRowColour(int row) { return RGB(row & 255, (row >> 8) & 255, 0x80); }
+inline COLORREF DocumentRowColour(int row) {
+    return RGB(row & 255, (row >> 8) & 255, 0x80);
+}
 
 inline void ScrollDocumentTo(HWND hwnd, ScrollDocument& doc, int wanted) {
     doc.position = std::clamp(wanted, 0, std::max(doc.range - doc.page, 0));

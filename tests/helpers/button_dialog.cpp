@@ -63,9 +63,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                 frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
     // No caption: the button's middle shows its face colour.
-    HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, kButtonLeft, kButtonTop,
-                                  kButtonWidth, kButtonHeight, hwnd, reinterpret_cast<HMENU>(kButtonId), instance,
-                                  nullptr);
+    HWND button =
+        CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, kButtonLeft, kButtonTop, kButtonWidth,
+                        kButtonHeight, hwnd, reinterpret_cast<HMENU>(kButtonId), instance, nullptr);
     if (!button) return 1;
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);

@@ -125,9 +125,9 @@ TEST(ScrollCaptureTest, ListScrollingByItemsIsTakenAsSixteenPixelLinesBelowItsHe
     // the first strip's on is the document's. Above it stays the top of the first
     // page, the header.
     EXPECT_EQ(FirstWrongRow(result, kItemRows), -1);
-    const std::uint32_t header = Rgb(GetRValue(hsc::testing::kDocumentHeaderColour),
-                                     GetGValue(hsc::testing::kDocumentHeaderColour),
-                                     GetBValue(hsc::testing::kDocumentHeaderColour));
+    const std::uint32_t header =
+        Rgb(GetRValue(hsc::testing::kDocumentHeaderColour), GetGValue(hsc::testing::kDocumentHeaderColour),
+            GetBValue(hsc::testing::kDocumentHeaderColour));
     for (int y = 0; y < kItemRows; ++y)
         for (int x : {0, kWidth - 1}) ASSERT_EQ(result.At(x, y), header) << "pixel (" << x << ", " << y << ")";
 }
