@@ -36,13 +36,19 @@ void Application::CreateWindows() {
         TempFolderPath = CurrentSettings.tempFolder;
         return 0;
     });
+    // The toolbar is on the screen before the windows it opens are made, which
+    // takes as long again. No message runs before they exist: no command can
+    // reach a window that is not there yet.
+    mainForm_->Show();
+    RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // A wait of no time runs no message; it is where Wine hands painted windows to the display.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
     captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();
     ask_ = std::make_unique<TAsk>(mainForm_->ImageList4());
 }
 
 int Application::Run() {
-    mainForm_->Show();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (PreviewKeyMessage(msg)) continue;

@@ -24,7 +24,8 @@ public:
     Application& operator=(const Application&) = delete;
     ~Application();
 
-    // Creates every window in the program's fixed order and loads the settings.
+    // Creates every window in the program's fixed order, loads the settings and
+    // shows the toolbar.
     void CreateWindows();
     int Run();
 

@@ -153,10 +153,14 @@ void TzForm::FormCreate() {
     CreateTrayIcon();
 }
 
+HIMAGELIST TzForm::ImageList4() {
+    if (!imageList4_) imageList4_ = MakeImageList(4);
+    return imageList4_.Get();
+}
+
 void TzForm::CreateToolBar() {
     imageList1_ = MakeImageList(1);
     imageList2_ = MakeImageList(2);
-    imageList4_ = MakeImageList(4);
     // The Products button shows the products picture of each list.
     ImageList_Copy(imageList1_.Get(), kProductsTag, imageList1_.Get(), 14, ILCF_MOVE);
     ImageList_Copy(imageList2_.Get(), kProductsTag, imageList2_.Get(), 9, ILCF_MOVE);

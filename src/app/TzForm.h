@@ -46,7 +46,8 @@ public:
     // The single exit of every still capture: stores it (the library keeps it as
     // its current picture) and runs the output action.
     void DeliverCapture(Image capture, int bitsPerPixel);
-    HIMAGELIST ImageList4() const { return imageList4_.Get(); }
+    // Made at the first call: only the windows after the toolbar need it.
+    HIMAGELIST ImageList4();
     void ShowToolbar();
     void QuitFromMessage();
     void FitToToolbar();
