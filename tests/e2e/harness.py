@@ -1092,20 +1092,28 @@ class E2ETestCase(unittest.TestCase):
 
     # Helpers for the tests.
     def start_app(self, wait_visible=True, timeout=60, env=None):
-        app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
-        self.apps.append(app)
-        if wait_visible:
-            self.wait_main_window(app, timeout=timeout)
-        return app
+        for last_try in (False, True):
+            app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
+            self.apps.append(app)
+            if not wait_visible or self.wait_main_window(app, timeout=timeout, launch_may_fail=not last_try):
+                return app
+            # Now and then Wine's launcher gives up at once; the program itself never
+            # ends silently before its window shows. One more start tells them apart.
+            print(f"harness: {EXE_NAME} ended at once with exit code {app.exit_code} and no output; "
+                  "starting it again", file=sys.stderr, flush=True)
 
-    def wait_main_window(self, app, timeout=60):
-        """Waits for the toolbar to show; fails at once if the program ends instead."""
+    def wait_main_window(self, app, timeout=60, launch_may_fail=False):
+        """Waits for the toolbar to show and returns its state; fails at once if the
+        program ends instead, or with launch_may_fail returns None when it ended
+        with an error code and no output."""
         deadline = time.monotonic() + scaled(timeout)
         while True:
             state = self.driver.window()
             if state and state.visible:
                 return state
             if not app.running:
+                if launch_may_fail and app.exit_code != 0 and not app.stderr().strip():
+                    return None
                 self.fail(f"{EXE_NAME} ended with exit code {app.exit_code} before its window showed; "
                           f"stderr: {app.stderr()[-2000:]}")
             if time.monotonic() >= deadline:
