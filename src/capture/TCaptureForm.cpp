@@ -112,26 +112,19 @@ private:
 class ShapeWorkingBitmap {
 public:
     ShapeWorkingBitmap(HDC screenImage, HBITMAP screenBitmap, int width, int height)
-        : bitmap_(CreateBitmap24(screenImage, width, height)) {
-        *dc_.Put() = CreateCompatibleDC(screenImage);
-        oldBitmap_ = SelectObject(dc_.Get(), bitmap_.Get());
+        : bitmap_(CreateBitmap24(screenImage, width, height)),
+          dc_(CreateCompatibleDC(screenImage)),
+          pen_(CreatePen(PS_DASH, 1, RGB(255, 255, 255))),
+          brush_(CreatePatternBrush(screenBitmap)),
+          selectBitmap_(dc_.Get(), bitmap_.Get()),
+          selectPen_(dc_.Get(), pen_.Get()),
+          selectBrush_(dc_.Get(), brush_.Get()) {
+        if (!dc_ || !brush_) throw UserError(L"There is not enough memory for the capture");
         RECT all{0, 0, width, height};
         FillRect(dc_.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        *pen_.Put() = CreatePen(PS_DASH, 1, RGB(255, 255, 255));
-        *brush_.Put() = CreatePatternBrush(screenBitmap);
-        if (!brush_.Get()) throw UserError(L"There is not enough memory for the capture");
-        oldPen_ = SelectObject(dc_.Get(), pen_.Get());
-        oldBrush_ = SelectObject(dc_.Get(), brush_.Get());
         // Each working pixel shows the screen pixel at the same position.
         SetBrushOrgEx(dc_.Get(), 0, 0, nullptr);
         SetBkColor(dc_.Get(), RGB(255, 255, 255));
-    }
-    ShapeWorkingBitmap(const ShapeWorkingBitmap&) = delete;
-    ShapeWorkingBitmap& operator=(const ShapeWorkingBitmap&) = delete;
-    ~ShapeWorkingBitmap() {
-        SelectObject(dc_.Get(), oldBrush_);
-        SelectObject(dc_.Get(), oldPen_);
-        SelectObject(dc_.Get(), oldBitmap_);
     }
     HDC Dc() const { return dc_.Get(); }
 
@@ -140,9 +133,10 @@ private:
     UniqueMemoryDC dc_;
     UniquePen pen_;
     UniqueBrush brush_;
-    HGDIOBJ oldBitmap_ = nullptr;
-    HGDIOBJ oldPen_ = nullptr;
-    HGDIOBJ oldBrush_ = nullptr;
+    // Put back before the objects above are deleted.
+    ScopedSelect selectBitmap_;
+    ScopedSelect selectPen_;
+    ScopedSelect selectBrush_;
 };
 
 void TextAt(HDC dc, int x, int y, const std::wstring& text) {

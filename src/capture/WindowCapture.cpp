@@ -32,7 +32,7 @@ HWND WindowUnderCursor() {
 // The frame goes onto the window's own pixels and stays until the window repaints.
 void DrawHighlight(HWND window) {
     const Rect area = WindowDeviceArea(WindowRectOf(window));
-    WholeWindowDC dc(window);
+    WindowDC dc(window, WindowDC::kWholeWindow);
     if (!dc.Get()) return;
     UniquePen pen(CreatePen(PS_SOLID, kHighlightPenWidth, static_cast<COLORREF>(kHighlightColour)));
     ScopedSelect selectPen(dc.Get(), pen.Get());
@@ -74,7 +74,7 @@ void CopyWindowRows(HWND window, const Rect& area, Image& to, int destTop) {
     void* data = nullptr;
     UniqueBitmap surface(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0));
     if (!surface || !data) throw UserError(L"Out of system resources");
-    WholeWindowDC source(window);
+    WindowDC source(window, WindowDC::kWholeWindow);
     UniqueMemoryDC memory(CreateCompatibleDC(source.Get()));
     if (!memory) throw UserError(L"Out of system resources");
     {
@@ -86,7 +86,7 @@ void CopyWindowRows(HWND window, const Rect& area, Image& to, int destTop) {
             if (root && root != window) {
                 const Rect child = WindowRectOf(window);
                 const Rect top = WindowRectOf(root);
-                WholeWindowDC rootSource(root);
+                WindowDC rootSource(root, WindowDC::kWholeWindow);
                 BitBlt(memory.Get(), 0, 0, area.Width(), area.Height(), rootSource.Get(),
                        area.left + child.left - top.left, area.top + child.top - top.top, SRCCOPY);
             }

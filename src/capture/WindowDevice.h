@@ -6,22 +6,6 @@
 
 namespace hsc {
 
-// A DC from GetWindowDC, given back with ReleaseDC: the whole window, frame included.
-class WholeWindowDC {
-public:
-    explicit WholeWindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetWindowDC(hwnd)) {}
-    WholeWindowDC(const WholeWindowDC&) = delete;
-    WholeWindowDC& operator=(const WholeWindowDC&) = delete;
-    ~WholeWindowDC() {
-        if (dc_) ReleaseDC(hwnd_, dc_);
-    }
-    HDC Get() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
 Rect WindowRectOf(HWND window);
 
 // A copy of an area of the window's own device context (window coordinates:

@@ -76,10 +76,13 @@ using UniqueFont = UniqueHandle<SimpleTraits<HFONT, DeleteObject>>;
 using UniqueRegion = UniqueHandle<SimpleTraits<HRGN, DeleteObject>>;
 using UniqueMemoryDC = UniqueHandle<SimpleTraits<HDC, DeleteDC>>;
 
-// A DC from GetDC, given back with ReleaseDC.
+// A DC of a window, given back with ReleaseDC: of its client area (GetDC) or,
+// with kWholeWindow, of the whole window, frame included (GetWindowDC).
 class WindowDC {
 public:
-    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    enum Area { kClientArea, kWholeWindow };
+    explicit WindowDC(HWND hwnd, Area area = kClientArea)
+        : hwnd_(hwnd), dc_(area == kWholeWindow ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     ~WindowDC() {
