@@ -55,6 +55,9 @@ endfunction()
 # Stand-ins and drivers that the end-to-end tests start under Wine.
 file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp)
 add_programs("${HELPER_SOURCES}" ${WIN_LIBS})
+# The driver's command table is driver.cpp; its commands live in tests/helpers/driver/.
+file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/helpers/driver/*.cpp)
+target_sources(driver PRIVATE ${DRIVER_SOURCES})
 
 file(GLOB DEFAULT_FILES ${CMAKE_SOURCE_DIR}/res/defaults/*)
 add_custom_target(dist ALL

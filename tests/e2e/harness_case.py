@@ -1,0 +1,247 @@
+"""The base class of the suites: a prefix per suite, a fresh program folder per
+test, artifacts of failed tests, and the helpers the tests share."""
+
+import contextlib
+import shutil
+import sys
+import time
+import unittest
+from pathlib import Path
+
+from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
+                          PATTERN_CLASS, log, scaled, wait_until)
+from harness_display import Display
+from harness_pictures import write_bmp
+from harness_prefix import App, Prefix
+from harness_wine import _slug, wineserver_kill
+
+_display = None
+
+
+def shared_display():
+    """One display for the whole run, stopped at exit."""
+    global _display
+    if _display is None:
+        _display = Display().start()
+        import atexit
+        atexit.register(_display.stop)
+    return _display
+
+
+def stop_shared_display():
+    if _display:
+        _display.stop()
+
+
+class E2ETestCase(unittest.TestCase):
+    """A suite: one prefix copy per test class. Each test starts with the program
+    folder laid out afresh, no user data folder and no Wine process running."""
+
+    prefix = None
+    display = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = shared_display()
+        cls.prefix = Prefix(cls.display, cls.__name__)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.prefix:
+            cls.prefix.remove()
+
+    def setUp(self):
+        self.prefix.reset_wine()
+        self.prefix.reset_user_data()
+        self.prefix.install()
+        self.driver = self.prefix.driver
+        self.driver.history.clear()
+        self.artifacts = ARTIFACTS_DIR / self.id()
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        self.apps = []
+        self.display.park_pointer()
+
+    def tearDown(self):
+        if self._failed():
+            self.keep_artifacts()
+        else:
+            shutil.rmtree(self.artifacts, ignore_errors=True)
+        for app in self.apps:
+            app.kill()
+        wineserver_kill(self.prefix.path)
+
+    def _failed(self):
+        """Whether this test has failed so far (tearDown runs before the outcome is
+        final). Python 3.11 reports failures at once; older ones collect them."""
+        outcome = self._outcome
+        result = getattr(outcome, "result", None)
+        if result is not None:
+            for test, _ in list(result.failures) + list(result.errors):
+                if test is self or getattr(test, "test_case", None) is self:
+                    return True
+        return any(exc_info for _, exc_info in getattr(outcome, "errors", []))
+
+    def fresh_start(self):
+        """For a table of cases in one test: no program running and no user data."""
+        self.prefix.reset_wine()
+        self.prefix.reset_user_data()
+
+    def keep_artifacts(self, label=None):
+        """Keeps the screen, the driver's log, the program's output and the user
+        data folder of a failed test (or subtest: label), and prints where."""
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        shot = self.artifacts / (f"screen-{_slug(label)}.png" if label else "screen.png")
+        self.display.screenshot(shot)
+        (self.artifacts / "driver.log").write_text("".join(self.driver.history))
+        if self.prefix.user_data_dir.exists():
+            shutil.copytree(self.prefix.user_data_dir, self.artifacts / "user data", dirs_exist_ok=True,
+                            ignore=shutil.ignore_patterns("*.bmp", "*.avi", "*.wav"))
+        log(f"\n  artifacts of {self.id()}{' ' + label if label else ''}: {self.artifacts}")
+        log(f"    screenshot: {shot}")
+        for app in self.apps:
+            log(f"    program stderr: {app.stderr_path}")
+
+    @contextlib.contextmanager
+    def subTest(self, msg=None, **params):
+        """A subtest that keeps a screenshot at the moment it fails, while the
+        program is still in the failing state."""
+        context = super().subTest(msg, **params) if msg is not None else super().subTest(**params)
+        with context:
+            try:
+                yield
+            except unittest.SkipTest:
+                raise
+            except Exception:
+                words = ([str(msg)] if msg is not None else []) + [f"{k}={v}" for k, v in params.items()]
+                self.keep_artifacts(" ".join(words))
+                raise
+
+    # Helpers for the tests.
+    def start_app(self, wait_visible=True, timeout=60, env=None):
+        for last_try in (False, True):
+            app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
+            self.apps.append(app)
+            if not wait_visible or self.wait_main_window(app, timeout=timeout, launch_may_fail=not last_try):
+                return app
+            # Now and then Wine's launcher gives up at once; the program itself never
+            # ends silently before its window shows. One more start tells them apart.
+            print(f"harness: {EXE_NAME} ended at once with exit code {app.exit_code} and no output; "
+                  "starting it again", file=sys.stderr, flush=True)
+
+    def wait_main_window(self, app, timeout=60, launch_may_fail=False):
+        """Waits for the toolbar to show and returns its state; fails at once if the
+        program ends instead, or with launch_may_fail returns None when it ended
+        with an error code and no output."""
+        deadline = time.monotonic() + scaled(timeout)
+        while True:
+            state = self.driver.window()
+            if state and state.visible:
+                return state
+            if not app.running:
+                if launch_may_fail and app.exit_code != 0 and not app.stderr().strip():
+                    return None
+                self.fail(f"{EXE_NAME} ended with exit code {app.exit_code} before its window showed; "
+                          f"stderr: {app.stderr()[-2000:]}")
+            if time.monotonic() >= deadline:
+                self.fail(f"no visible window of class {MAIN_CLASS!r} within {scaled(timeout):.0f} s; "
+                          f"window: {state}; message boxes: {self.driver.dialogs()}")
+            time.sleep(0.2)
+
+    def quit_app(self, app, timeout=60):
+        self.driver.post(MSG_QUIT)
+        return app.wait_exit(timeout)
+
+    def expect_box(self, text, caption=APP_TITLE, dismiss=True, timeout=60, startswith=False):
+        """Waits for exactly one message box of the program with this text (or
+        beginning with it) and closes it."""
+        dialogs = self.driver.wait_dialog(timeout=timeout)
+        self.assertEqual(len(dialogs), 1, f"expected one message box, found {dialogs}")
+        box = dialogs[0]
+        if startswith:
+            self.assertTrue(box.text.startswith(text), f"message box {box}")
+        else:
+            self.assertEqual(box.text, text, f"message box {box}")
+        if caption is not None:
+            self.assertEqual(box.caption, caption, f"message box {box}")
+        if dismiss:
+            self.dismiss(box)
+        return box
+
+    def dismiss(self, box, timeout=30, button=None):
+        button = button if button is not None else next(iter(box.buttons), 1)
+        self.driver.press(box.hwnd, button)
+        wait_until(lambda: not any(d.hwnd == box.hwnd for d in self.driver.dialogs()), timeout,
+                   what="the message box to close")
+
+    def wait_dialog_titled(self, caption, timeout=60):
+        """The program's dialog (#32770) of that caption, once it is there."""
+        return wait_until(lambda: next((d for d in self.driver.dialogs() if d.caption == caption), None), timeout,
+                          interval=0.2, what=f"the {caption!r} dialog")
+
+    # The pattern window, the captures and the capture library.
+    def show_pattern(self):
+        """Covers the screen with pattern.exe (below every other window)."""
+        helper = App(self.prefix, self.artifacts, f"pattern{len(self.apps) + 1}",
+                     command=["wine", str(HELPERS_DIR / "pattern.exe")])
+        self.apps.append(helper)
+        self.driver.wait_window(PATTERN_CLASS, "--visible")
+        return helper
+
+    @property
+    def temp_dir(self):
+        """The temporary capture folder (the default TempFolder)."""
+        return self.prefix.user_data_dir / "Temp"
+
+    def capture_names(self):
+        """Names of the capture files, by number."""
+        if not self.temp_dir.is_dir():
+            return []
+        names = [f.name for f in self.temp_dir.iterdir() if f.is_file() and f.suffix.lower() == ".bmp"]
+        return sorted(names, key=lambda n: (len(n), n))
+
+    def windows_capture_path(self, name):
+        return self.prefix.windows_path(self.temp_dir / name)
+
+    def preset_captures(self, names, width=4, height=3):
+        """Small valid capture files in the temporary folder before a start."""
+        for i, name in enumerate(names):
+            write_bmp(self.temp_dir / name, width, height, colour=(40 * i % 256, 80, 160))
+
+    def wait_file(self, path, timeout=60):
+        path = Path(path)
+        wait_until(lambda: path.is_file() and path.stat().st_size > 0, timeout, what=f"{path}")
+        return path
+
+    def capture_full_screen(self):
+        """F12, as a user presses it; returns when the toolbar is back (the
+        command has ended). Needs ShowToolsBar set, as it is by default."""
+        return self.driver.key_cycle("F12", MAIN_CLASS)
+
+    def click_button(self, caption, cls=MAIN_CLASS, arrow=False):
+        """Clicks a toolbar button of the window, or the arrow of a drop-down button."""
+        buttons = self.driver.toolbar(cls)
+        button = next((b for b in buttons if b["text"] == caption), None)
+        self.assertIsNotNone(button, f"no button {caption!r} in {cls!r}: {buttons}")
+        left, top, right, bottom = button["rect"]
+        # Left of the middle: clear of the arrow part of a drop-down button.
+        x = right - 4 if arrow else left + (right - left) * 2 // 5
+        self.display.click(x, (top + bottom) // 2)
+
+    def open_library(self):
+        """Tools on the toolbar: the library shows; returns its items."""
+        self.click_button("Tools")
+        self.driver.wait_window(LIBRARY_CLASS, "--visible")
+        return self.driver.list_view()
+
+    def click_item(self, item, double=False):
+        """Clicks a list item of the library, which makes it the current capture."""
+        x, y = item.centre
+        if double:
+            # Wine stamps X clicks when the program reads them, so a slow first
+            # click could part a double click made with xdotool; and a click in
+            # the instant the pointer lands may be lost, so it rests there first.
+            self.display.move(x, y)
+            time.sleep(0.3)
+            self.driver.click(x, y, count=2)
+        else:
+            self.display.click(x, y)

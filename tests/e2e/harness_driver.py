@@ -1,0 +1,288 @@
+"""The driver helper (driver.exe) run in a suite's prefix, and what its answers
+are read into."""
+
+import re
+
+from harness_base import EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, scaled, wait_until
+from harness_wine import run_wine
+
+
+
+def _unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
+class Dialog:
+    def __init__(self, fields):
+        self.hwnd = fields.get("hwnd", [""])[0]
+        self.caption = _unescape(fields.get("caption", [""])[0])
+        self.texts = [_unescape(t) for t in fields.get("text", [])]
+        self.buttons = {}
+        for button in fields.get("button", []):
+            ident, _, caption = button.partition(":")
+            self.buttons[int(ident)] = _unescape(caption)
+
+    @property
+    def text(self):
+        return "\n".join(t for t in self.texts if t)
+
+    def __repr__(self):
+        return f"Dialog(caption={self.caption!r}, text={self.text!r}, buttons={self.buttons})"
+
+
+class WindowState:
+    def __init__(self, fields):
+        self.fields = fields
+        self.hwnd = fields.get("hwnd")
+        self.visible = fields.get("visible") == "1"
+        self.topmost = fields.get("topmost") == "1"
+        self.toolwindow = fields.get("toolwindow") == "1"
+        self.exstyle = int(fields.get("exstyle", "0"), 16)
+        self.rect = tuple(int(v) for v in fields.get("rect", "0,0,0,0").split(","))
+        self.client = tuple(int(v) for v in fields.get("client", "0,0,0,0").split(","))
+        self.dpi = int(fields.get("dpi", "96") or 96)
+        self.title = _unescape(fields.get("title", ""))
+
+    @property
+    def width(self):
+        return self.rect[2] - self.rect[0]
+
+    @property
+    def height(self):
+        return self.rect[3] - self.rect[1]
+
+    def __repr__(self):
+        return f"WindowState({self.fields})"
+
+
+class Driver:
+    """Runs driver.exe in the suite's prefix; every call is logged for the artifacts."""
+
+    def __init__(self, prefix):
+        self.prefix = prefix
+        self.exe = HELPERS_DIR / "driver.exe"
+        self.history = []
+
+    def run(self, *args, timeout=60):
+        status, out, err = run_wine(["wine", str(self.exe), *map(str, args)], self.prefix.env,
+                                    scaled(timeout) + 30)
+        rc = -1 if status is None else status
+        self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}{err}[rc={rc}]\n")
+        return rc, out
+
+    @staticmethod
+    def _fields(out):
+        fields = {}
+        for line in out.splitlines():
+            key, sep, value = line.partition("=")
+            if sep:
+                fields[key] = value
+        return fields
+
+    @staticmethod
+    def _blocks(out):
+        blocks, current = [], {}
+        for line in out.splitlines():
+            if not line.strip():
+                if current:
+                    blocks.append(current)
+                current = {}
+                continue
+            key, sep, value = line.partition("=")
+            if sep:
+                current.setdefault(key, []).append(value)
+        if current:
+            blocks.append(current)
+        return blocks
+
+    def window(self, cls=MAIN_CLASS):
+        rc, out = self.run("window", cls)
+        return WindowState(self._fields(out)) if rc == 0 else None
+
+    def wait_window(self, cls=MAIN_CLASS, state="--visible", timeout=60):
+        rc, out = self.run("wait-window", cls, state, int(scaled(timeout) * 1000), timeout=timeout)
+        if rc != 0:
+            raise TimeoutError(f"window of class {cls!r} not {state.lstrip('-')} within {scaled(timeout):.0f} s")
+        return WindowState(self._fields(out)) if state != "--gone" else None
+
+    def windows_of_class(self, cls, visible=True):
+        """Top-level windows of a class in any process: dicts of hwnd, pid, visible,
+        style (int), rect (tuple) and title."""
+        rc, out = self.run("find-class", cls, *(["--visible"] if visible else []))
+        found = []
+        for line in out.splitlines():
+            if not line.startswith("window="):
+                continue
+            head, _, title = line.partition(" title=")
+            fields = dict(part.split("=", 1) for part in head.split())
+            found.append({"hwnd": fields["window"], "pid": int(fields["pid"]), "visible": fields["visible"] == "1",
+                          "style": int(fields["style"], 16),
+                          "rect": tuple(int(v) for v in fields["rect"].split(",")), "title": _unescape(title)})
+        return found
+
+    def dialogs(self, exe=EXE_NAME):
+        rc, out = self.run("dialogs", exe)
+        return [Dialog(b) for b in self._blocks(out) if "hwnd" in b]
+
+    def wait_dialog(self, exe=EXE_NAME, timeout=60):
+        rc, out = self.run("wait-dialog", exe, int(scaled(timeout) * 1000), timeout=timeout)
+        if rc != 0:
+            raise TimeoutError(f"no message box of {exe} within {scaled(timeout):.0f} s")
+        return [Dialog(b) for b in self._blocks(out) if "hwnd" in b]
+
+    def press(self, target, button):
+        rc, out = self.run("press", target, button)
+        if rc != 0:
+            raise RuntimeError(f"cannot press {button!r} in {target}: {out.strip()}")
+
+    def key(self, combo, *flags):
+        rc, out = self.run("key", *flags, combo)
+        if rc != 0:
+            raise RuntimeError(f"SendInput of {combo} failed: {out.strip()}")
+
+    def post(self, msg, wparam=0, lparam=0, cls=MAIN_CLASS):
+        rc, out = self.run("post", cls, msg, wparam, lparam)
+        if rc != 0:
+            raise RuntimeError(f"cannot post {msg} to {cls!r}: {out.strip()}")
+
+    def click(self, x, y, count=1):
+        """count left clicks at (x, y) through SendInput, stamped as they are queued."""
+        rc, out = self.run("click", x, y, count)
+        if rc != 0:
+            raise RuntimeError(f"cannot click at {x}, {y}: {out.strip()}")
+
+    def hook_key(self, vk, release=False, cls=MAIN_CLASS):
+        """Posts 1124 exactly as the hook library reports a key event."""
+        rc, out = self.run("hook-key", vk, *(["--up"] if release else []), cls)
+        if rc != 0:
+            raise RuntimeError(f"cannot post the hook key {vk}: {out.strip()}")
+        return int(self._fields(out)["lparam"], 16)
+
+    def close(self, cls=MAIN_CLASS):
+        rc, out = self.run("close", cls)
+        if rc != 0:
+            raise RuntimeError(f"cannot close {cls!r}: {out.strip()}")
+
+    def move(self, x, y, cls=MAIN_CLASS):
+        rc, out = self.run("move", cls, x, y)
+        if rc != 0:
+            raise RuntimeError(f"cannot move {cls!r}: {out.strip()}")
+        return WindowState(self._fields(out))
+
+    def focus(self, cls=MAIN_CLASS):
+        return self.run("focus", cls)[0] == 0
+
+    def launch_time(self, exe_windows_path, cls, quit_msg=16, timeout=60):
+        rc, out = self.run("launch-time", exe_windows_path, cls, "--quit-msg", quit_msg,
+                           "--timeout", int(scaled(timeout) * 1000), timeout=timeout + 15)
+        fields = self._fields(out)
+        if rc != 0 or "ms" not in fields:
+            raise RuntimeError(f"launch-time of {exe_windows_path} failed: {out.strip()}")
+        return float(fields["ms"])
+
+    def toolbar(self, cls=MAIN_CLASS):
+        """Visible buttons of the first toolbar of the window: dicts of id, rect, text."""
+        rc, out = self.run("toolbar", cls)
+        if rc != 0:
+            raise RuntimeError(f"no toolbar in {cls!r}: {out.strip()}")
+        buttons = []
+        for line in out.splitlines():
+            if line.startswith("button="):
+                index, ident, hidden, rect, text = line[len("button="):].split("|", 4)
+                if hidden == "0":
+                    buttons.append({"id": int(ident), "rect": tuple(int(v) for v in rect.split(",")),
+                                    "text": _unescape(text).strip()})
+        return buttons
+
+    def list_view(self, cls=LIBRARY_CLASS):
+        """The items of the window's list view, shown or hidden."""
+        rc, out = self.run("listview", cls)
+        if rc != 0:
+            raise RuntimeError(f"no list view in {cls!r}: {out.strip()}")
+        fields = self._fields(out)
+        items = [ListItem(line[len("item="):]) for line in out.splitlines() if line.startswith("item=")]
+        if len(items) != int(fields["count"]):
+            raise RuntimeError(f"list view read incompletely: {out}")
+        return items
+
+    def select_items(self, indices, cls=LIBRARY_CLASS):
+        rc, out = self.run("lv-select", cls, *indices)
+        if rc != 0:
+            raise RuntimeError(f"cannot select {indices} in {cls!r}: {out.strip()}")
+
+    def status_bar(self, cls=LIBRARY_CLASS):
+        """Texts of the status bar panels, in order."""
+        rc, out = self.run("statusbar", cls)
+        if rc != 0:
+            raise RuntimeError(f"no status bar in {cls!r}: {out.strip()}")
+        return [_unescape(line.split("|", 1)[1]) for line in out.splitlines() if line.startswith("panel=")]
+
+    def set_text(self, dialog, ident, text):
+        rc, out = self.run("set-text", dialog, ident, text)
+        if rc != 0:
+            raise RuntimeError(f"cannot set the text of control {ident}: {out.strip()}")
+
+    def get_text(self, dialog, ident):
+        rc, out = self.run("get-text", dialog, ident)
+        if rc != 0:
+            raise RuntimeError(f"cannot read the text of control {ident}: {out.strip()}")
+        return _unescape(self._fields(out)["text"])
+
+    def combo_select(self, dialog, ident, index):
+        rc, out = self.run("combo-select", dialog, ident, index)
+        if rc != 0:
+            raise RuntimeError(f"cannot choose entry {index} of combo box {ident}: {out.strip()}")
+
+    def menu_choose(self, index, exe=EXE_NAME, timeout=30):
+        """Picks an item of the pop-up menu the program has open, once it is open."""
+        wait_until(lambda: self.run("menu-choose", exe, index)[0] == 0, timeout, interval=0.2,
+                   what="an open pop-up menu")
+
+    def key_cycle(self, key, cls=MAIN_CLASS, timeout=60):
+        """Sends a key and waits for the window to hide and show again, as it does
+        round a capture command; returns the driver's times."""
+        rc, out = self.run("key-cycle", key, cls, int(scaled(timeout) * 1000), timeout=timeout)
+        if rc != 0:
+            raise TimeoutError(f"{cls!r} did not hide and show again after {key}: {out.strip()}")
+        return {k: float(v) for k, v in self._fields(out).items() if k.endswith("_ms")}
+
+    def show_time(self, msg, wparam, lparam, target, sender=MAIN_CLASS, unix_pid=None, idle_ms=1500, timeout=600):
+        """Posts a message and times the target window: visible, painted and, given
+        the Linux process id of its program, that process idle; with its memory."""
+        extra = ["--unix-pid", unix_pid] if unix_pid else []
+        rc, out = self.run("show-time", sender, msg, wparam, lparam, target, *extra, "--idle", idle_ms,
+                           "--timeout", int(timeout * 1000), timeout=timeout + 60)
+        if rc != 0:
+            raise RuntimeError(f"show-time failed: {out.strip()}")
+        return {k: float(v) for k, v in self._fields(out).items()}
+
+
+class ListItem:
+    """A list view item as the driver reads it: caption and sub items in column order."""
+
+    def __init__(self, line):
+        parts = line.split("|")
+        self.index = int(parts[0])
+        self.selected = parts[1] == "1"
+        self.texts = [_unescape(t) for t in parts[2:-1]]
+        self.rect = tuple(int(v) for v in parts[-1].split(","))
+
+    @property
+    def caption(self):
+        return self.texts[0]
+
+    @property
+    def path(self):
+        return self.texts[4] if len(self.texts) > 4 else ""
+
+    @property
+    def name(self):
+        return self.path.rsplit("\\", 1)[-1]
+
+    @property
+    def centre(self):
+        left, top, right, bottom = self.rect
+        return (left + right) // 2, (top + bottom) // 2
+
+    def __repr__(self):
+        return f"ListItem({self.index}, selected={self.selected}, {self.texts})"

@@ -1,0 +1,44 @@
+#pragma once
+// The driver's commands: each takes the arguments after its name and returns the
+// exit status (0 done, 1 not there or timed out, 2 usage error).
+#include <string>
+#include <vector>
+
+namespace hsc::driver {
+
+using Arguments = std::vector<std::wstring>;
+
+// InputCommands.cpp: SendInput and posted messages.
+int Key(const Arguments& args);
+int Click(const Arguments& args);
+int Post(const Arguments& args);
+int HookKey(const Arguments& args);
+
+// WindowCommands.cpp: top-level windows, message boxes, toolbars.
+int Window(const Arguments& args);
+int WaitWindow(const Arguments& args);
+int FindClass(const Arguments& args);
+int Dialogs(const Arguments& args);
+int WaitDialog(const Arguments& args);
+int Press(const Arguments& args);
+int Close(const Arguments& args);
+int Move(const Arguments& args);
+int Toolbar(const Arguments& args);
+
+// ControlCommands.cpp: list view, status bar, dialog controls, pop-up menus.
+int ListView(const Arguments& args);
+int ListViewSelect(const Arguments& args);
+int StatusBar(const Arguments& args);
+int SetText(const Arguments& args);
+int GetText(const Arguments& args);
+int ComboSelect(const Arguments& args);
+int MenuChoose(const Arguments& args);
+
+// TimingCommands.cpp: timing and process state.
+int KeyCycle(const Arguments& args);
+int ShowTime(const Arguments& args);
+int Focus(const Arguments& args);
+int Pids(const Arguments& args);
+int LaunchTime(const Arguments& args);
+
+}  // namespace hsc::driver
