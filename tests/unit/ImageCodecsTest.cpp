@@ -75,14 +75,16 @@ TEST(ImageFormats, ReplaceExtensionWorksOnTheFileNamePart) {
 }
 
 TEST(ImageFormats, ExtensionsFollowTheFormatIndex) {
-    EXPECT_EQ(FormatExtension(kFormatBmp), L".bmp");
-    EXPECT_EQ(FormatExtension(kFormatJpg), L".jpg");
-    EXPECT_EQ(FormatExtension(kFormatPng), L".png");
-    EXPECT_EQ(FormatExtension(kFormatGif), L".gif");
-    EXPECT_EQ(FormatExtension(0), L"");
-    EXPECT_EQ(FormatExtension(5), L"");
-    EXPECT_EQ(kFormatBmp, 1);
-    EXPECT_EQ(kFormatGif, 4);
+    // The index is the save dialog's type list and the mail format menu, in that
+    // order from 1, so the numbers are written out rather than named.
+    const struct {
+        int index;
+        const wchar_t* extension;
+    } cases[] = {{1, L".bmp"}, {2, L".jpg"}, {3, L".png"}, {4, L".gif"}, {0, L""}, {5, L""}, {-1, L""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatExtension(c.index), c.extension) << c.index;
+        EXPECT_EQ(IsFormatIndex(c.index), *c.extension != L'\0') << c.index;
+    }
 }
 
 TEST(ImageFormats, EncodeImageWritesTheIndexedFormat) {

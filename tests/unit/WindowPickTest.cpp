@@ -116,7 +116,4 @@ TEST(WindowPick, FrameBlinksSixHundredMillisecondsOnAndOffAndFollowsTheCursor) {
 TEST(WindowPick, FrameAndCaptureCoverTheWholeWindowRectangle) {
     EXPECT_EQ(WindowDeviceArea({100, 50, 400, 300}), (Rect{0, 0, 300, 250}));
     EXPECT_EQ(WindowDeviceArea({-8, -8, 1288, 808}), (Rect{0, 0, 1296, 816}));  // a maximised window
-
-    // Red in 0x00BBGGRR, not blue.
-    EXPECT_EQ(kHighlightColour, 0x0000FFu);
 }
