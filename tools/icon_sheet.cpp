@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/IcoFile.h"
-#include "app/IconArt.h"
+#include "ui/IcoFile.h"
+#include "ui/IconArt.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/IcoFile.h"
-#include "app/IconArt.h"
 #include "recording/WavFile.h"
+#include "ui/IcoFile.h"
+#include "ui/IconArt.h"
 
 namespace {
 

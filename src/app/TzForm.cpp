@@ -4,7 +4,6 @@
 
 #include "app/TzForm.h"
 
-#include "app/AppIcons.h"
 #include "app/Application.h"
 #include "app/DirectDrawEmulation.h"
 #include "app/HotKeyDecision.h"
@@ -14,6 +13,7 @@
 #include "editor/TEditor.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
+#include "ui/AppIcons.h"
 #include "ui/Toolbar.h"
 
 namespace hsc {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/AppIcons.h"
 #include "app/Application.h"
 #include "app/TzForm.h"
 #include "capture/CaptureStore.h"
@@ -19,6 +18,7 @@
 #include "settings/IniProfileStore.h"
 #include "settings/Settings.h"
 #include "settings/UserData.h"
+#include "ui/AppIcons.h"
 #include "ui/Toolbar.h"
 
 namespace hsc {

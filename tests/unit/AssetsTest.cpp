@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/IcoFile.h"
-#include "app/IconArt.h"
 #include "image/PngFile.h"
 #include "recording/WavFile.h"
+#include "ui/IcoFile.h"
+#include "ui/IconArt.h"
 
 #include "ByteReaders.h"
 #include "PngDecoder.h"

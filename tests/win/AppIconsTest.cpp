@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppIcons.h"
-#include "app/IconArt.h"
+#include "ui/AppIcons.h"
+#include "ui/IconArt.h"
 
 using namespace hsc;
 

@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "app/IconArt.h"
 #include "ui/Handles.h"
+#include "ui/IconArt.h"
 
 namespace hsc {
 

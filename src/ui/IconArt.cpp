@@ -1,4 +1,4 @@
-#include "app/IconArt.h"
+#include "ui/IconArt.h"
 
 #include <algorithm>
 #include <array>

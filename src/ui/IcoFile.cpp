@@ -1,4 +1,4 @@
-#include "app/IcoFile.h"
+#include "ui/IcoFile.h"
 
 #include <stdexcept>
 

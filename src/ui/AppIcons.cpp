@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/AppIcons.h"
+#include "ui/AppIcons.h"
 
 #include <cstring>
 #include <stdexcept>
