@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/TzForm.h"
+#include "capture/CaptureCommands.h"
 #include "editor/TEditor.h"
 #include "image/BmpFile.h"
 #include "image/GdiImage.h"
@@ -44,8 +44,7 @@ int Run(int runs) {
     hsc::ProcessMessages();
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
-    int depth = hsc::ScreenBitsPerPixel();
-    if (depth != 16 && depth != 24 && depth != 32) depth = 24;
+    const int depth = hsc::CaptureBitsPerPixel();
     char line[128];
     std::snprintf(line, sizeof line, "screen=%ldx%ld depth=%d", desktop.right, desktop.bottom, depth);
     PrintLine(line);
@@ -60,7 +59,7 @@ int Run(int runs) {
         QueryPerformanceCounter(&start);
         hsc::Image capture = hsc::CaptureScreenRect({0, 0, desktop.right, desktop.bottom});
         QueryPerformanceCounter(&copied);
-        application.MainForm().DeliverCapture(std::move(capture), depth);
+        application.Captures().DeliverCapture(std::move(capture), depth);
         QueryPerformanceCounter(&end);
         // Where the storing goes: its main steps again, one by one, off the clock.
         LARGE_INTEGER t0{}, t1{}, t2{}, t3{};

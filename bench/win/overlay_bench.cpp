@@ -113,7 +113,7 @@ int Run(int runs) {
     Settle();
     for (int run = 0; run < runs; ++run) {
         QueryPerformanceCounter(&start);
-        overlay.ShowFrozenScreen(hsc::CaptureShape::Rectangle);
+        overlay.ShowFrozenScreen(hsc::OverlayShape::Rectangle);
         WaitShown();
         QueryPerformanceCounter(&end);
         const double programMs = ms();

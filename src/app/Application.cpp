@@ -4,6 +4,7 @@
 
 #include "app/AppSettingsEnvironment.h"
 #include "app/TzForm.h"
+#include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
@@ -17,7 +18,7 @@ Application* theApplication = nullptr;
 
 Application& App() { return *theApplication; }
 
-Application::Application() { theApplication = this; }
+Application::Application() : captures_(std::make_unique<CaptureCommands>()) { theApplication = this; }
 
 Application::~Application() {
     ask_.reset();
@@ -37,8 +38,8 @@ void Application::CreateWindows() {
         return 0;
     });
     // The toolbar is on the screen before the windows it opens are made, which
-    // takes as long again. No message runs before they exist: no command can
-    // reach a window that is not there yet.
+    // takes as long again. A message box on the way (a settings error, unreadable
+    // captures) runs messages: commands wait for WindowsReady.
     mainForm_->Show();
     RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     // A wait of no time runs no message; it is where Wine hands painted windows to the display.
@@ -46,6 +47,7 @@ void Application::CreateWindows() {
     captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();
     ask_ = std::make_unique<TAsk>(mainForm_->ImageList4());
+    WindowsReady = true;
 }
 
 int Application::Run() {

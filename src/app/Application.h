@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
+#include "app/HookLibrary.h"
 #include "settings/HotKeys.h"
 #include "settings/Settings.h"
 
 namespace hsc {
 
 class TzForm;
+class CaptureCommands;
 class TEditor;
 class TAsk;
 class TCaptureForm;
@@ -30,6 +33,7 @@ public:
     int Run();
 
     TzForm& MainForm() { return *mainForm_; }
+    CaptureCommands& Captures() { return *captures_; }
     TEditor& Editor() { return *editor_; }
     TAsk& Ask() { return *ask_; }
     TCaptureForm& CaptureForm() { return *captureForm_; }
@@ -40,8 +44,11 @@ public:
     std::wstring TempFolderPath;
     std::vector<std::wstring> CaptureFiles;
     HotKeyTable HotKeys;
+    HookLibrary Hooks;
+    // Every window exists: commands may run.
+    bool WindowsReady = false;
     bool CommandIdle = true;
-    int CurrentCommand = 0;
+    Command CurrentCommand = Command::FullScreen;
     bool ScrollPick = false;
     bool AutoScrolling = false;
     bool QuitRequested = false;
@@ -50,6 +57,7 @@ public:
     Settings CurrentSettings;
 
 private:
+    std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<TzForm> mainForm_;
     std::unique_ptr<TCaptureForm> captureForm_;
     std::unique_ptr<TEditor> editor_;

@@ -49,8 +49,8 @@ void HookLibrary::SetList(const HotKeyTable& table) const {
         setList_(table.keys.data(), table.modifiers.data(), std::clamp(table.count, 0, kHotKeyCapacity));
 }
 
-void HookLibrary::SetMouse(int mode) const {
-    if (setMouse_) setMouse_(mode);
+void HookLibrary::SetMouse(PickMode mode) const {
+    if (setMouse_) setMouse_(static_cast<int>(mode));
 }
 
 void HookLibrary::SetLM() const {

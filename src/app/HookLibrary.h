@@ -8,6 +8,9 @@
 
 namespace hsc {
 
+// What the hook library reports clicks for.
+enum class PickMode : int { Window = 1, Scroll = 2 };
+
 // The hook library "CapHook.dll", loaded by file name from the library search
 // path. Every user loads it anew and looks the exports up by name; the load
 // count keeps one copy, with its hooks, alive while any user holds it.
@@ -27,9 +30,12 @@ public:
     // Reports keys (and, in a pick, clicks) to target from now on.
     void SetHook(HWND target) const;
     // The calls below do nothing when the library lacks the export.
+    // The library keeps a key press that matches an entry of the list from
+    // the program in the foreground; a dialog in which the user types hot
+    // keys hands it an empty list while it is open.
     void SetList(const HotKeyTable& table) const;
-    // 1 window pick, 2 scroll pick.
-    void SetMouse(int mode) const;
+    // Reports mouse clicks from now on, until SetLM.
+    void SetMouse(PickMode mode) const;
     void SetLM() const;
     void RemoveHook() const;
 

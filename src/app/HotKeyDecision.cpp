@@ -19,18 +19,18 @@ HotKeyDecision DecideHotKey(const HotKeyTable& table, const KeyEvent& event, con
     HotKeyDecision decision;
     if (context.optionsShowing) return decision;
 
-    if (context.currentCommand == kVideoCommand) {
+    if (context.currentCommand == Command::Video) {
         const VideoBarButtons& bar = context.videoBar;
         const bool readyToRecord = bar.recordEnabled && !bar.stopEnabled && bar.stopCaptionIsStop;
         const bool recording = !bar.recordEnabled && bar.stopEnabled && bar.stopCaptionIsStop;
         if (readyToRecord || recording) {
-            if (EntryMatches(table, kVideoCommand, event))
+            if (EntryMatches(table, Tag(Command::Video), event))
                 decision.action = readyToRecord ? HotKeyAction::ClickRecord : HotKeyAction::ClickStop;
             return decision;
         }
     }
 
-    if (IsKeyPress(event) && event.virtualKey == kVkEscape && context.currentCommand == kScrollCommand)
+    if (IsKeyPress(event) && event.virtualKey == kVkEscape && context.currentCommand == Command::Scroll)
         decision.stopScrolling = true;
 
     const int count = std::clamp(table.count, 0, kHotKeyCapacity);
@@ -38,7 +38,7 @@ HotKeyDecision DecideHotKey(const HotKeyTable& table, const KeyEvent& event, con
         if (!EntryMatches(table, i, event)) continue;
         if (context.commandIdle) {
             decision.action = HotKeyAction::RunCommand;
-            decision.command = i;
+            decision.command = CommandOfTag(i);
         }
         break;
     }

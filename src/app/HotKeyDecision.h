@@ -1,13 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "app/Command.h"
 #include "settings/HotKeys.h"
 
 namespace hsc {
 
 constexpr std::uint8_t kVkEscape = 27;
-constexpr int kVideoCommand = 4;
-constexpr int kScrollCommand = 2;
 
 // The record and stop buttons of the video control bar, as the hot keys see them.
 struct VideoBarButtons {
@@ -19,7 +18,7 @@ struct VideoBarButtons {
 struct HotKeyContext {
     bool optionsShowing = false;
     bool commandIdle = true;
-    int currentCommand = 0;
+    Command currentCommand = Command::FullScreen;
     VideoBarButtons videoBar;
 };
 
@@ -35,7 +34,7 @@ enum class HotKeyAction { None, RunCommand, ClickRecord, ClickStop };
 
 struct HotKeyDecision {
     HotKeyAction action = HotKeyAction::None;
-    int command = -1;            // for RunCommand
+    Command command = Command::None;  // for RunCommand
     bool stopScrolling = false;  // clear AutoScrolling
 };
 

@@ -5,15 +5,17 @@
 #include "app/TzForm.h"
 
 #include "app/Application.h"
+#include "app/CommandEnd.h"
 #include "app/DirectDrawEmulation.h"
 #include "app/HotKeyDecision.h"
-#include "app/Product.h"
+#include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
+#include "ui/Product.h"
 #include "ui/Toolbar.h"
 
 namespace hsc {
@@ -21,12 +23,10 @@ namespace hsc {
 namespace {
 
 constexpr int kButtonWidth = 60;
-constexpr int kProductsTag = 8;
-constexpr int kFullScreenCommand = 0;
-constexpr int kWindowCommand = 1;
-constexpr int kShapeCommand = 3;
-constexpr int kToolsCommand = 6;
-constexpr int kOptionsCommand = 7;
+// Tray menu items 0..12 are the command items a busy program greys; 13 is
+// "Show Main Window", which comes back with them.
+constexpr int kBusyTrayItems = 13;
+constexpr int kIdleTrayItems = 14;
 
 // Menu and toolbar command identifiers. Items that start a command carry
 // kCommandBase + their tag, as the toolbar buttons do.
@@ -44,79 +44,59 @@ enum MenuId : UINT {
     kExit,
 };
 
+constexpr UINT CommandId(Command command) { return kCommandBase + static_cast<UINT>(Tag(command)); }
+
 struct ButtonInfo {
     const wchar_t* caption;
     BYTE style;
 };
-constexpr ButtonInfo kButtons[9] = {
+// By tag.
+constexpr ButtonInfo kButtons[kToolbarButtonCount] = {
     {L"Full Screen", BTNS_BUTTON}, {L"Window", BTNS_BUTTON},  {L"Scroll", BTNS_BUTTON},
     {L"Shape", BTNS_DROPDOWN},     {L"Video", BTNS_BUTTON},   {L"Audio", BTNS_BUTTON},
     {L"Tools", BTNS_BUTTON},       {L"Options", BTNS_BUTTON}, {L"Products", BTNS_BUTTON},
 };
 
 // Names used where the program tells the user about a command.
-constexpr const wchar_t* kCommandNames[8] = {
+constexpr const wchar_t* kCommandNames[] = {
     L"Full Screen Capture", L"Window Capture", L"Scroll Capture", L"Shape Capture",
     L"Video Capture",       L"Audio Capture",  L"Tools",          L"Options",
 };
 
-// The tray menu, in its order: caption (null for a separator), id, image.
-struct TrayItem {
-    const wchar_t* caption;
-    UINT id;
-    int image;
-};
-constexpr TrayItem kTrayItems[] = {
-    {L"Help", 0, 12},  // submenu
-    {nullptr, 0, -1},
-    {L"Options", kCommandBase + kOptionsCommand, 7},
-    {nullptr, 0, -1},
-    {L"Full Screen Capture", kCommandBase + 0, 0},
-    {L"Window Capture", kCommandBase + 1, 1},
-    {L"Scroll Capture", kCommandBase + 2, 2},
+// The shape items of the drop-down and of the tray, in the same order.
+constexpr OverlayShape kShapes[] = {OverlayShape::Rectangle, OverlayShape::Ellipse, OverlayShape::Polygon};
+
+constexpr MenuEntry kShapeMenu[] = {{L"Rectangle", kRectangleItem}, {L"Ellipse", kEllipseItem}, {L"Polygon", kPolygonItem}};
+
+constexpr MenuEntry kHelpItems[] = {{L"Screen Capture Help", kHelpContents, 12},
+                                    {L"Submit My Question / Bug", kSubmitQuestion, 12}};
+constexpr MenuEntry kTrayMenu[] = {
+    SubMenu(L"Help", kHelpItems, 12),
+    {},
+    {L"Options", CommandId(Command::Options), 7},
+    {},
+    {L"Full Screen Capture", CommandId(Command::FullScreen), 0},
+    {L"Window Capture", CommandId(Command::Window), 1},
+    {L"Scroll Capture", CommandId(Command::Scroll), 2},
     {L"Rectangle Capture", kRectangleCapture, 3},
     {L"Ellipse Capture", kEllipseCapture, 3},
     {L"Polygon Capture", kPolygonCapture, 3},
-    {L"Video Capture", kCommandBase + 4, 4},
-    {L"Audio Capture", kCommandBase + 5, 5},
-    {nullptr, 0, -1},
+    {L"Video Capture", CommandId(Command::Video), 4},
+    {L"Audio Capture", CommandId(Command::Audio), 5},
+    {},
     {L"Show Main Window", kShowMainWindow, 10},
-    {nullptr, 0, -1},
+    {},
     {L"Exit", kExit, 9},
 };
 
 constexpr int kTrayIconImage = 11;
 constexpr int kMenuImageSize = 24;
 
-void AppendMenuItem(HMENU menu, const wchar_t* caption, UINT id, int image, HMENU subMenu = nullptr) {
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    if (!caption) {
-        info.fMask = MIIM_FTYPE;
-        info.fType = MFT_SEPARATOR;
-    } else {
-        info.fMask = MIIM_STRING | MIIM_ID | MIIM_DATA | (subMenu ? MIIM_SUBMENU : 0u) |
-                     (image >= 0 ? MIIM_BITMAP : 0u);
-        info.dwTypeData = const_cast<wchar_t*>(caption);
-        info.wID = id;
-        info.hSubMenu = subMenu;
-        info.dwItemData = static_cast<ULONG_PTR>(image + 1);  // 0 means no picture
-        info.hbmpItem = HBMMENU_CALLBACK;
-    }
-    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &info);
-}
-
-void AppendRadioItem(HMENU menu, const wchar_t* caption, UINT id) {
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_STRING | MIIM_ID | MIIM_FTYPE;
-    info.fType = MFT_RADIOCHECK;
-    info.dwTypeData = const_cast<wchar_t*>(caption);
-    info.wID = id;
-    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &info);
-}
-
 }  // namespace
+
+CommandEnd::~CommandEnd() {
+    if (armed_) App().MainForm().EndCommand();
+}
 
 TzForm::TzForm() {
     RegisterClass(kMainWindowClass);
@@ -162,16 +142,17 @@ void TzForm::CreateToolBar() {
     imageList1_ = MakeImageList(1);
     imageList2_ = MakeImageList(2);
     // The Products button shows the products picture of each list.
-    ImageList_Copy(imageList1_.Get(), kProductsTag, imageList1_.Get(), 14, ILCF_MOVE);
-    ImageList_Copy(imageList2_.Get(), kProductsTag, imageList2_.Get(), 9, ILCF_MOVE);
+    const int products = Tag(Command::Products);
+    ImageList_Copy(imageList1_.Get(), products, imageList1_.Get(), 14, ILCF_MOVE);
+    ImageList_Copy(imageList2_.Get(), products, imageList2_.Get(), 9, ILCF_MOVE);
 
     toolBar1_ = CreateToolbar(Handle(), imageList2_.Get(), kButtonWidth, {});
     std::vector<MainToolbarButton> layout;
-    for (int tag = 0; tag < static_cast<int>(std::size(kButtons)); ++tag) {
+    for (int tag = 0; tag < kToolbarButtonCount; ++tag) {
         layout.push_back({tag, true});
         hints_[tag] = kButtons[tag].caption;
     }
-    hints_[kProductsTag] = L"Harrowmede other Products";
+    hints_[products] = L"Harrowmede other Products";
     RebuildToolbarButtons(layout);
 }
 
@@ -192,22 +173,17 @@ void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout)
 }
 
 void TzForm::CreateMenus() {
-    popupMenu1_.Reset(CreatePopupMenu());
-    AppendRadioItem(popupMenu1_.Get(), L"Rectangle", kRectangleItem);
-    AppendRadioItem(popupMenu1_.Get(), L"Ellipse", kEllipseItem);
-    AppendRadioItem(popupMenu1_.Get(), L"Polygon", kPolygonItem);
-    SelectShape(CaptureShape::Rectangle);
-
-    popupMenu2_.Reset(CreatePopupMenu());
-    for (const TrayItem& item : kTrayItems) {
-        HMENU subMenu = nullptr;
-        if (item.caption && item.id == 0) {  // Help
-            subMenu = CreatePopupMenu();
-            AppendMenuItem(subMenu, L"Screen Capture Help", kHelpContents, 12);
-            AppendMenuItem(subMenu, L"Submit My Question / Bug", kSubmitQuestion, 12);
-        }
-        AppendMenuItem(popupMenu2_.Get(), item.caption, item.id, item.image, subMenu);
+    popupMenu1_ = MakePopupMenu(kShapeMenu);
+    for (UINT id = kRectangleItem; id <= kPolygonItem; ++id) {
+        MENUITEMINFOW radio{};
+        radio.cbSize = sizeof(radio);
+        radio.fMask = MIIM_FTYPE;
+        radio.fType = MFT_RADIOCHECK;
+        SetMenuItemInfoW(popupMenu1_.Get(), id, FALSE, &radio);
     }
+    SelectShape(OverlayShape::Rectangle);
+    popupMenu2_ = MakePopupMenu(kTrayMenu);
+    menuPictures_ = std::make_unique<MenuPictures>(imageList1_.Get(), kMenuImageSize);
 }
 
 void TzForm::ReadWindowSettings() {
@@ -225,20 +201,21 @@ void TzForm::ReadWindowSettings() {
 }
 
 void TzForm::LoadHookLibrary() {
-    hookLibrary_ = HookLibrary::Load();
-    if (!hookLibrary_ || !hookLibrary_.HasSetHook()) {
+    HookLibrary& hooks = App().Hooks;
+    hooks = HookLibrary::Load();
+    if (!hooks || !hooks.HasSetHook()) {
         MessageBoxW(Handle(), L"DLL: Can't loading program", kAppTitle, MB_OK | MB_ICONERROR);
-        hookLibrary_ = HookLibrary();
+        hooks = HookLibrary();
         // Leave the DirectDraw value as the user had it.
         if (App().EmulationSwitchedOn) SwitchDirectDrawEmulationOff();
         ExitProcess(1);
     }
-    hookLibrary_.SetHook(Handle());
+    hooks.SetHook(Handle());
 }
 
 void TzForm::ReadHotKeyTable() {
     ReadStartupHotKeys(IniProfileStore(App().UserDataFolder + L"HotKey.ini"), App().HotKeys);
-    hookLibrary_.SetList(App().HotKeys);
+    App().Hooks.SetList(App().HotKeys);
 }
 
 void TzForm::CreateTrayIcon() {
@@ -263,7 +240,7 @@ void TzForm::SetButtonHint(int tag, const std::wstring& hint) {
 void TzForm::FormShow() {
     App().CommandIdle = true;
     FitToToolbar();
-    EnableTrayItems(14, true);
+    EnableTrayItems(kIdleTrayItems, true);
 }
 
 void TzForm::EnableTrayItems(int count, bool enabled) {
@@ -271,40 +248,56 @@ void TzForm::EnableTrayItems(int count, bool enabled) {
         EnableMenuItem(popupMenu2_.Get(), i, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void TzForm::RunCommand(int command) {
+void TzForm::RunCommand(Command command) {
+    Application& app = App();
+    // A message box of the start-up runs messages before every window exists.
+    if (!app.WindowsReady) return;
+    BeginCommand(command);
+    switch (command) {
+        case Command::FullScreen: app.Captures().FullScreen(); break;
+        case Command::Window: app.Captures().StartPick(false); break;
+        case Command::Scroll: app.Captures().StartPick(true); break;
+        case Command::Shape: app.CaptureForm().StartShape(shape_); break;
+        case Command::Tools: app.Editor().ShowLibrary(); break;
+        case Command::Video:
+        case Command::Audio:
+        case Command::Options: ReportUnavailable(command); break;
+        case Command::None:
+        case Command::Products: break;
+    }
+}
+
+void TzForm::BeginCommand(Command command) {
     Application& app = App();
     app.CurrentCommand = command;
-    if (command < 6) {
+    if (IsCaptureCommand(command)) {
         app.CommandIdle = false;
-        EnableTrayItems(13, false);
+        EnableTrayItems(kBusyTrayItems, false);
+        Hide();
     }
     app.Ask().Hide();
     app.Editor().CloseLibrary();
-    switch (command) {
-        case kFullScreenCommand: FullScreenCapture(); break;
-        case kWindowCommand: StartPick(false); break;
-        case kScrollCommand: StartPick(true); break;
-        case kShapeCommand: app.CaptureForm().StartShape(shape_); break;
-        case kToolsCommand: app.Editor().ShowLibrary(); break;
-        default:
-            if (command >= 0 && command <= kOptionsCommand) ReportUnavailable(command);
-            break;
-    }
+}
+
+void TzForm::EndCommand() {
+    Application& app = App();
+    if (app.CurrentSettings.showToolsBar) Show();
+    app.CommandIdle = true;
+    EnableTrayItems(kIdleTrayItems, true);
 }
 
 // Commands whose windows this version does not have yet say so and leave the
 // program ready for the next command.
-void TzForm::ReportUnavailable(int command) {
-    const std::wstring text = std::wstring(kCommandNames[command]) + L" is not available in this version.";
+void TzForm::ReportUnavailable(Command command) {
+    CommandEnd end;
+    const std::wstring text = std::wstring(kCommandNames[Tag(command)]) + L" is not available in this version.";
     MessageBoxW(Handle(), text.c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
-    App().CurrentCommand = -1;
-    App().CommandIdle = true;
-    EnableTrayItems(14, true);
+    App().CurrentCommand = Command::None;
 }
 
 void TzForm::ShowToolbar() {
     if (IsWindowVisible(Handle()))
-        SetForegroundWindow(Handle());
+        BringToForeground(Handle());
     else
         Show();
 }
@@ -317,18 +310,8 @@ void TzForm::Exit1Click() {
 }
 
 void TzForm::FormClose() {
-    Application& app = App();
-    if (app.QuitRequested) {
-        RECT rect;
-        GetWindowRect(Handle(), &rect);
-        if (!app.ConfigPath.empty()) {
-            IniProfileStore config(app.ConfigPath);
-            config.WriteString(L"Other", L"Left", std::to_wstring(rect.left));
-            config.WriteString(L"Other", L"Top", std::to_wstring(rect.top));
-        }
-        hookLibrary_.RemoveHook();
-        hookLibrary_ = HookLibrary();
-        if (app.EmulationSwitchedOn) SwitchDirectDrawEmulationOff();
+    if (App().QuitRequested) {
+        SaveStateAndRelease();
         DestroyWindow(Handle());
         return;
     }
@@ -337,7 +320,24 @@ void TzForm::FormClose() {
         TrayIcon->ShowBalloonHint(L"Minimize here", L"You can click here to show Toolbar\nRight click to exit",
                                   NIIF_INFO, 220000);
         tiFirst_ = false;
-        IniProfileStore(app.ConfigPath).WriteString(L"Other", L"TIFirst", L"0");
+        IniProfileStore(App().ConfigPath).WriteString(L"Other", L"TIFirst", L"0");
+    }
+}
+
+void TzForm::SaveStateAndRelease() {
+    Application& app = App();
+    RECT rect;
+    GetWindowRect(Handle(), &rect);
+    if (!app.ConfigPath.empty()) {
+        IniProfileStore config(app.ConfigPath);
+        config.WriteString(L"Other", L"Left", std::to_wstring(rect.left));
+        config.WriteString(L"Other", L"Top", std::to_wstring(rect.top));
+    }
+    app.Hooks.RemoveHook();
+    app.Hooks = HookLibrary();
+    if (app.EmulationSwitchedOn) {
+        SwitchDirectDrawEmulationOff();
+        app.EmulationSwitchedOn = false;
     }
 }
 
@@ -349,16 +349,16 @@ void TzForm::FormDestroy() {
 void TzForm::TrayMouseUp(UINT button) {
     if (button != WM_LBUTTONUP) return;
     // While the video bar is in use a click on the icon belongs to the recording.
-    if (App().CurrentCommand != kVideoCommand) ShowMainWindow1Click();
+    if (App().CurrentCommand != Command::Video) ShowMainWindow1Click();
 }
 
 void TzForm::ShowMainWindow1Click() {
     SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     Show();
-    SetForegroundWindow(Handle());
+    BringToForeground(Handle());
 }
 
-void TzForm::ToolButton1Click(int tag) { RunCommand(tag); }
+void TzForm::ToolButton1Click(int tag) { RunCommand(CommandOfTag(tag)); }
 
 void TzForm::ToolButton9Click() {
     ShellExecuteW(Handle(), L"open", L"iexplore.exe", kProductsPage, nullptr, SW_SHOWNORMAL);
@@ -373,10 +373,10 @@ void TzForm::Submitmyquestion1Click() {
     ShellExecuteW(Handle(), L"open", kSupportMailto, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void TzForm::SelectShape(CaptureShape shape) {
+void TzForm::SelectShape(OverlayShape shape) {
     shape_ = shape;
-    CheckMenuRadioItem(popupMenu1_.Get(), kRectangleItem, kPolygonItem,
-                       kRectangleItem + static_cast<UINT>(shape), MF_BYCOMMAND);
+    const auto position = static_cast<UINT>(std::find(std::begin(kShapes), std::end(kShapes), shape) - kShapes);
+    CheckMenuRadioItem(popupMenu1_.Get(), kRectangleItem, kPolygonItem, kRectangleItem + position, MF_BYCOMMAND);
 }
 
 void TzForm::ShapeDropDown(const RECT& buttonRect) {
@@ -386,12 +386,15 @@ void TzForm::ShapeDropDown(const RECT& buttonRect) {
 }
 
 void TzForm::OnCommand(UINT id) {
-    if (id >= kCommandBase && id < kCommandBase + kProductsTag) {
+    if (id == CommandId(Command::Products)) {
+        ToolButton9Click();
+        return;
+    }
+    if (id >= kCommandBase && id < CommandId(Command::Products)) {
         ToolButton1Click(static_cast<int>(id - kCommandBase));
         return;
     }
     switch (id) {
-        case kCommandBase + kProductsTag: ToolButton9Click(); break;
         case kRectangleItem:
         case kEllipseItem:
         case kPolygonItem:
@@ -399,8 +402,8 @@ void TzForm::OnCommand(UINT id) {
         case kEllipseCapture:
         case kPolygonCapture: {
             const UINT first = id >= kRectangleCapture ? kRectangleCapture : kRectangleItem;
-            SelectShape(static_cast<CaptureShape>(id - first));
-            ToolButton1Click(kShapeCommand);
+            SelectShape(kShapes[id - first]);
+            ToolButton1Click(Tag(Command::Shape));
             break;
         }
         case kHelpContents: HelpClick(); break;
@@ -444,26 +447,14 @@ LRESULT TzForm::OnNotify(const NMHDR& header) {
     return 0;
 }
 
-void TzForm::MeasureMenuImage(MEASUREITEMSTRUCT& item) {
-    item.itemWidth = static_cast<UINT>(ScaleForWindow(Handle(), kMenuImageSize));
-    item.itemHeight = item.itemWidth;
-}
-
-void TzForm::DrawMenuImage(const DRAWITEMSTRUCT& item) {
-    if (item.itemData == 0) return;
-    const int image = static_cast<int>(item.itemData) - 1;
-    const UINT style = (item.itemState & ODS_GRAYED) ? ILD_BLEND50 : ILD_TRANSPARENT;
-    ImageList_Draw(imageList1_.Get(), image, item.hDC, item.rcItem.left, item.rcItem.top, style);
-}
-
 LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (TrayIcon && TrayIcon->HandleMessage(msg, wp, lp)) return 0;
     switch (msg) {
         case MSG_HOOK_KEY: OnHookKey(wp, lp); return 0;
-        case MSG_HOOK_MOUSE: OnHookMouse(wp); return 0;
+        case MSG_HOOK_MOUSE: App().Captures().OnHookMouse(wp); return 0;
         case WM_TIMER:
             if (wp == kTimer1Id) {
-                Timer1Timer();
+                App().Captures().PickTimerTick();
                 return 0;
             }
             break;
@@ -474,21 +465,20 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
         case WM_MEASUREITEM:
-            if (wp == 0) {
-                MeasureMenuImage(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+            if (menuPictures_ && menuPictures_->Measure(Handle(), *reinterpret_cast<MEASUREITEMSTRUCT*>(lp)))
                 return TRUE;
-            }
             break;
         case WM_DRAWITEM:
-            if (wp == 0) {
-                DrawMenuImage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
-                return TRUE;
-            }
+            if (menuPictures_ && menuPictures_->Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
             break;
         case WM_SHOWWINDOW:
             if (wp) FormShow();
             break;
         case WM_CLOSE: FormClose(); return 0;
+        case WM_ENDSESSION:
+            // The session ends without an Exit: keep what Exit keeps.
+            if (wp) SaveStateAndRelease();
+            return 0;
         case WM_DESTROY: FormDestroy(); return 0;
         default: break;
     }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/HookLibrary.h"
+#include "app/Command.h"
 #include "app/TCoolTrayIcon.h"
 #include "app/ToolbarLayout.h"
-#include "image/Image.h"
+#include "capture/SelectionGeometry.h"
 #include "settings/Settings.h"
 #include "ui/Handles.h"
+#include "ui/Menus.h"
 #include "ui/Window.h"
 
 namespace hsc {
@@ -27,12 +28,6 @@ constexpr UINT_PTR kTimer1Id = 1;
 
 inline constexpr wchar_t kMainWindowClass[] = L"Harrowmede Screen Capture";
 
-enum class CaptureShape { Rectangle, Ellipse, Polygon };
-
-// The shutter sound of a capture, Camera.wav beside the program, played
-// without waiting for it.
-void PlayShutterSound();
-
 // The always-on-top toolbar window: its start-up, commands, tray icon and
 // private messages.
 class TzForm : public Window<TzForm> {
@@ -42,10 +37,14 @@ public:
 
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
 
-    void RunCommand(int command);
-    // The single exit of every still capture: stores it (the library keeps it as
-    // its current picture) and runs the output action.
-    void DeliverCapture(Image capture, int bitsPerPixel);
+    void RunCommand(Command command);
+    // The two ends of every command. Begin: the command becomes current, a
+    // capture command makes the program busy (no hot key starts another, the
+    // tray's command items greyed), the other windows step aside. End, on every
+    // path of a capture command, failures included: the toolbar back as
+    // ShowToolsBar says, the program idle, the tray items enabled.
+    void BeginCommand(Command command);
+    void EndCommand();
     // Made at the first call: only the windows after the toolbar need it.
     HIMAGELIST ImageList4();
     void ShowToolbar();
@@ -60,16 +59,15 @@ public:
     void HelpClick();
     void Submitmyquestion1Click();
     // Tells the user that a command is not part of this version yet.
-    void ReportUnavailable(int command);
-
-    // Scrolls a picked window from top to bottom and delivers the joined picture.
-    void CaptureScroll(HWND window);
+    void ReportUnavailable(Command command);
 
 private:
     void FormCreate();
     void FormShow();
     void FormClose();
     void FormDestroy();
+    // Exit's last steps: the position kept, the hooks removed, the DirectDraw value restored.
+    void SaveStateAndRelease();
 
     void CreateToolBar();
     void CreateMenus();
@@ -79,28 +77,17 @@ private:
     void CreateTrayIcon();
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
 
-    void FullScreenCapture();
-    void StoreCapture(Image capture, int bitsPerPixel);
     void OnCommand(UINT id);
     void ToolButton1Click(int tag);
     void ToolButton9Click();
-    void SelectShape(CaptureShape shape);
+    void SelectShape(OverlayShape shape);
     void ShapeDropDown(const RECT& buttonRect);
     void TrayMouseUp(UINT button);
     void ShowMainWindow1Click();
     void Exit1Click();
     void OnHookKey(WPARAM wp, LPARAM lp);
-    // Window pick of the window and scroll commands.
-    void StartPick(bool scrollPick);
-    void Timer1Timer();
-    void StopTimer1();
-    void OnHookMouse(WPARAM code);
-    void CaptureWindow(HWND window);
-    void FinishPick();
     void EnableTrayItems(int count, bool enabled);
     LRESULT OnNotify(const NMHDR& header);
-    void MeasureMenuImage(MEASUREITEMSTRUCT& item);
-    void DrawMenuImage(const DRAWITEMSTRUCT& item);
 
     HWND toolBar1_ = nullptr;
     UniqueImageList imageList1_;  // 24 x 24: tray icon and menus
@@ -108,16 +95,13 @@ private:
     UniqueImageList imageList4_;  // 32 x 32: output chooser
     UniqueMenu popupMenu1_;       // shapes
     UniqueMenu popupMenu2_;       // tray
+    std::unique_ptr<MenuPictures> menuPictures_;
     std::unique_ptr<TCoolTrayIcon> TrayIcon;
-    HookLibrary hookLibrary_;
     bool tiFirst_ = false;
-    CaptureShape shape_ = CaptureShape::Rectangle;
+    OverlayShape shape_ = OverlayShape::Rectangle;
     CaptureButtonBars captureBars_;
     std::vector<int> buttonOrder_;           // toolbar tags from the left
-    std::array<std::wstring, 9> hints_;      // by tag
-    HWND HighlightedWindow = nullptr;
-    bool timer1Enabled_ = false;
-    int timer1Tag_ = 0;  // ticks on one window
+    std::array<std::wstring, kToolbarButtonCount> hints_;  // by tag
 };
 
 }  // namespace hsc

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,8 +9,5 @@ constexpr int kMaxCaptures = 999;
 // The first free capture file name: folder + n + ".bmp" for the smallest n in
 // 0..998 that does not exist; empty when all 999 are taken.
 std::wstring NextCaptureName(const std::wstring& folder, const std::function<bool(const std::wstring&)>& exists);
-
-// Size text of the capture list: megabytes with two decimals, "0.29 MB".
-std::wstring FormatSizeMB(std::uint64_t bytes, wchar_t decimalSeparator = L'.');
 
 }  // namespace hsc

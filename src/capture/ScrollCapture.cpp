@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/TzForm.h"
 #include "capture/ScrollCapture.h"
 #include "capture/ScrollPlan.h"
 #include "capture/WindowDevice.h"
@@ -58,14 +56,12 @@ int VerticalPosition(HWND window) {
 }
 
 // One scroll step: the scroll, the repaint it causes, then the scroll time.
-void SettleAfterScroll(int scrollTime) {
-    ProcessMessages();
-    Sleep(static_cast<DWORD>(std::max(scrollTime, 0)));
-}
+// False when the program is quitting.
+bool SettleAfterScroll(int scrollTime) { return WaitWithMessages(static_cast<DWORD>(std::max(scrollTime, 0))); }
 
-void ScrollStepMessage(HWND window, WPARAM code, int scrollTime) {
+bool ScrollStepMessage(HWND window, WPARAM code, int scrollTime) {
     SendMessageW(window, WM_VSCROLL, code, 0);
-    SettleAfterScroll(scrollTime);
+    return SettleAfterScroll(scrollTime);
 }
 
 // What a plan needs from the picked window; a click or Esc clears AutoScrolling.
@@ -87,14 +83,14 @@ public:
         }
     }
 
-    bool KeepScrolling() override { return !settings_.keepScrolling || settings_.keepScrolling(); }
+    bool KeepScrolling() override { return !quitting_ && (!settings_.keepScrolling || settings_.keepScrolling()); }
 
     void Scroll(const ScrollStep& step) override {
         if (step.op == ScrollOp::ScrollTo && document_) {
             document_->scroll(0, step.position);
-            SettleAfterScroll(settings_.scrollTime);
+            quitting_ = !SettleAfterScroll(settings_.scrollTime);
         } else if (step.op == ScrollOp::LineDown) {
-            ScrollStepMessage(window_, SB_LINEDOWN, settings_.scrollTime);
+            quitting_ = !ScrollStepMessage(window_, SB_LINEDOWN, settings_.scrollTime);
         }
         ++position_;
     }
@@ -121,6 +117,7 @@ private:
     IHTMLWindow2* document_;
     std::vector<RowSpan> rows_;  // by scroll position: before the first scroll, after each
     std::size_t position_ = 0;
+    bool quitting_ = false;
 };
 
 // The browser window's HTML window, through the accessibility library; null without a document.
@@ -210,14 +207,6 @@ Image CaptureScrollingWindow(HWND window, ScrollDriverSettings settings) {
     const ScrollPlan plan = IsBrowserDocumentClass(className) ? PlanFirstPage(input.source) : PlanWindowScroll(input);
     WindowScrollDriver driver(window, settings, plan, nullptr);
     return RunScrollPlan(plan, driver);
-}
-
-void TzForm::CaptureScroll(HWND window) {
-    Application& app = App();
-    Image result = CaptureScrollingWindow(window, {app.CurrentSettings.scrollTime, [] { return App().AutoScrolling; }});
-    hookLibrary_.SetLM();
-    app.AutoScrolling = false;
-    DeliverCapture(std::move(result), CaptureBitsPerPixel());
 }
 
 }  // namespace hsc

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "capture/Geometry.h"
+#include "image/Geometry.h"
 #include "image/Image.h"
 
 namespace hsc {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/Geometry.h"
+#include "image/Geometry.h"
 
 namespace hsc {
 

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "app/CommandEnd.h"
+#include "app/TzForm.h"
+#include "capture/CaptureCommands.h"
 #include "editor/Clipboard.h"
 #include "editor/TEditor.h"
 #include "image/GdiImage.h"
@@ -18,8 +21,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"TCaptureForm";
 constexpr wchar_t kPanelClassName[] = L"TCaptureFormPanel";
 constexpr UINT_PTR kTimer1 = 1;
-// Posted to itself and taken at once, only for the time it carries.
-constexpr UINT kFreshTimeMessage = WM_APP + 1;
+constexpr DWORD kHideWait = 500;    // ms for the hidden windows to leave the screen
+constexpr DWORD kSettleWait = 100;  // ms before the screen is frozen
 
 // Image2 inside ScrollBox1, in panel coordinates.
 constexpr int kMagnifierLeft = 16;
@@ -31,15 +34,6 @@ RECT ToRect(const Rect& r) {
 
 RECT Inflated(const Rect& r, int by) {
     return {r.left - by, r.top - by, r.right + by, r.bottom + by};
-}
-
-OverlayShape ToOverlayShape(CaptureShape shape) {
-    switch (shape) {
-        case CaptureShape::Ellipse: return OverlayShape::Ellipse;
-        case CaptureShape::Polygon: return OverlayShape::Polygon;
-        case CaptureShape::Rectangle: break;
-    }
-    return OverlayShape::Rectangle;
 }
 
 OverlayKey ToOverlayKey(UINT virtualKey) {
@@ -171,15 +165,6 @@ void MemoryCanvas::Reset() {
 TCaptureForm::TCaptureForm() {
     // Double clicks are for the pick spot.
     RegisterClass(kClassName, CS_DBLCLKS, nullptr, nullptr);
-    WNDCLASSEXW panelClass{};
-    panelClass.cbSize = sizeof(panelClass);
-    if (!GetClassInfoExW(GetModuleHandleW(nullptr), kPanelClassName, &panelClass)) {
-        panelClass.lpfnWndProc = &TCaptureForm::PanelProc;
-        panelClass.hInstance = GetModuleHandleW(nullptr);
-        panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        panelClass.lpszClassName = kPanelClassName;
-        RegisterClassExW(&panelClass);
-    }
     // No parent: the overlay stands above everything, the main window included.
     CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"Full Screen Capture", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -198,32 +183,25 @@ void TCaptureForm::FormCreate() {
     metrics.cbSize = sizeof(metrics);
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
         *panelFont_.Put() = CreateFontIndirectW(&metrics.lfMessageFont);
-    Panel1 = CreateWindowExW(0, kPanelClassName, L"", WS_CHILD | WS_BORDER, 24, 24, kPanelWidth, kPanelHeight, Handle(),
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(Panel1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Panel1 = std::make_unique<TCapturePanel>(Handle(), [this](HDC dc) { PanelPaint(dc); });
     labels_.zoom = ZoomText(state_.ZoomFactor);
 }
 
-void TCaptureForm::StartShape(CaptureShape shape) {
+void TCaptureForm::StartShape(OverlayShape shape) {
+    CommandEnd end;
     Application& app = App();
-    app.MainForm().Hide();
-    ProcessMessages();
-    Sleep(500);
+    if (!WaitWithMessages(kHideWait)) return;
     if (app.Editor().Visible()) app.Editor().Hide();
     ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    Sleep(100);
+    if (!WaitWithMessages(kSettleWait)) return;
     ShowFrozenScreen(shape);
     SetTimer(Handle(), kTimer1, kPanelTimerInterval, nullptr);
-    TakeFreshMessageTime();
     ShowModal(Handle());
-
-    if (app.CurrentSettings.showToolsBar) app.MainForm().Show();
-    app.CommandIdle = true;
 }
 
-void TCaptureForm::ShowFrozenScreen(CaptureShape shape) {
+void TCaptureForm::ShowFrozenScreen(OverlayShape shape) {
     CopyScreenTo(ScreenImage.Dc());
-    BeginShape(state_, ToOverlayShape(shape));
+    BeginShape(state_, shape);
 
     canvas_.Resize(ScreenImage.Width(), ScreenImage.Height());
     BitBlt(canvas_.Dc(), 0, 0, canvas_.Width(), canvas_.Height(), ScreenImage.Dc(), 0, 0, SRCCOPY);
@@ -237,17 +215,6 @@ void TCaptureForm::ShowFrozenScreen(CaptureShape shape) {
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, ScreenImage.Width(), ScreenImage.Height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(Handle());
-}
-
-// Taking the foreground asks the window system for the keyboard with the time
-// of the last message this thread took from its queue. That is the message
-// that started the command, older than the activation of another program's
-// window when the main window hid, so under Wine the request would lose and
-// the keys would go on to that window. A message taken now makes it current.
-void TCaptureForm::TakeFreshMessageTime() {
-    PostMessageW(Handle(), kFreshTimeMessage, 0, 0);
-    MSG msg;
-    PeekMessageW(&msg, Handle(), kFreshTimeMessage, kFreshTimeMessage, PM_REMOVE);
 }
 
 // The primary screen into the target at the same coordinates.
@@ -353,14 +320,13 @@ void TCaptureForm::FormClose() {
 void TCaptureForm::Timer1Timer() {
     KillTimer(Handle(), kTimer1);
     // A command started from another program's input may not have been given the foreground.
-    if (GetForegroundWindow() != Handle()) SetForegroundWindow(Handle());
-    if (GetFocus() != Handle()) SetFocus(Handle());
+    if (GetForegroundWindow() != Handle() || GetFocus() != Handle()) BringToForeground(Handle());
     PanelTimerTick(state_);
     // The panel first shows opposite the cursor, wherever the last move left it.
     POINT cursor;
     if (GetCursorPos(&cursor) && ScreenToClient(Handle(), &cursor)) {
         if (const auto at = PanelPosition({cursor.x, cursor.y}, Metrics()))
-            SetWindowPos(Panel1, nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(Panel1->Handle(), nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SyncPanel();
 }
@@ -396,18 +362,18 @@ void TCaptureForm::ShowMoveResult(const OverlayMoveResult& result) {
     labels_ = result.labels;
     if (result.panelPosition) {
         RECT now;
-        GetWindowRect(Panel1, &now);
+        GetWindowRect(Panel1->Handle(), &now);
         MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&now), 2);
         if (now.left != result.panelPosition->x || now.top != result.panelPosition->y)
-            SetWindowPos(Panel1, nullptr, result.panelPosition->x, result.panelPosition->y, 0, 0,
+            SetWindowPos(Panel1->Handle(), nullptr, result.panelPosition->x, result.panelPosition->y, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     RefillMagnifier(result.magnifierSource);
     DrawMarks(result.crosshair);
     FlushDirty();
-    if (IsWindowVisible(Panel1)) {
-        InvalidateRect(Panel1, nullptr, FALSE);
-        UpdateWindow(Panel1);
+    if (IsWindowVisible(Panel1->Handle())) {
+        InvalidateRect(Panel1->Handle(), nullptr, FALSE);
+        UpdateWindow(Panel1->Handle());
     }
 }
 
@@ -478,9 +444,9 @@ void TCaptureForm::Repaint() {
 
 void TCaptureForm::SyncPanel() {
     if (!Panel1) return;
-    const bool shown = IsWindowVisible(Panel1) != FALSE;
+    const bool shown = IsWindowVisible(Panel1->Handle()) != FALSE;
     if (state_.panelVisible == shown) return;
-    ShowWindow(Panel1, state_.panelVisible ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(Panel1->Handle(), state_.panelVisible ? SW_SHOWNA : SW_HIDE);
     if (!state_.panelVisible) UpdateWindow(Handle());
 }
 
@@ -529,7 +495,7 @@ void TCaptureForm::TakeCapture(const OverlayCommand& command) {
     Hide();
     // A failed delivery has shown its error; the overlay closes all the same.
     GuardedDispatch(App().MainForm().Handle(), [&] {
-        App().MainForm().DeliverCapture(std::move(result), 24);
+        App().Captures().DeliverCapture(std::move(result), 24);
         return 0;
     });
     FormClose();
@@ -553,7 +519,7 @@ void TCaptureForm::Image1MouseMove(Point cursor, bool leftHeld) {
     const Point shown = PickSpotMouseMove(spot_, inSpot, leftHeld && spotDragging_);
     labels_.x = shown.x;
     labels_.y = shown.y;
-    if (IsWindowVisible(Panel1)) InvalidateRect(Panel1, nullptr, FALSE);
+    if (IsWindowVisible(Panel1->Handle())) InvalidateRect(Panel1->Handle(), nullptr, FALSE);
 }
 
 void TCaptureForm::Image1DblClick() {
@@ -562,29 +528,32 @@ void TCaptureForm::Image1DblClick() {
     if (!picture.Empty()) CopyPictureToClipboard(Handle(), picture);
 }
 
-LRESULT CALLBACK TCaptureForm::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TCaptureForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self && msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        GuardedDispatch(hwnd, [&] {
-            self->PanelPaint(dc);
+TCapturePanel::TCapturePanel(HWND overlay, std::function<void(HDC)> paint) : paint_(std::move(paint)) {
+    RegisterClass(kPanelClassName, 0, nullptr, nullptr);
+    CreateHandle(0, kPanelClassName, L"", WS_CHILD | WS_BORDER, 24, 24, kPanelWidth, kPanelHeight, overlay);
+}
+
+LRESULT TCapturePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(Handle(), &ps);
+            GuardedDispatch(Handle(), [&] {
+                paint_(dc);
+                return 0;
+            });
+            EndPaint(Handle(), &ps);
             return 0;
-        });
-        EndPaint(hwnd, &ps);
-        return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_NCHITTEST: return HTTRANSPARENT;
+        default: return DefaultHandling(msg, wp, lp);
     }
-    if (msg == WM_ERASEBKGND) return 1;
-    // The panel only informs: the mouse goes through it to the overlay, so a
-    // click where the panel happens to stand still marks the selection, and a
-    // move onto it sends the panel away from the cursor.
-    if (msg == WM_NCHITTEST) return HTTRANSPARENT;
-    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 void TCaptureForm::PanelPaint(HDC target) {
     RECT client;
-    GetClientRect(Panel1, &client);
+    GetClientRect(Panel1->Handle(), &client);
     // Drawn off screen first: the panel is redrawn on every mouse move.
     MemoryCanvas back;
     back.Resize(client.right, client.bottom);

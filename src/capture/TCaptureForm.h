@@ -1,9 +1,10 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
-#include "app/TzForm.h"
 #include "capture/SelectionGeometry.h"
 #include "ui/Handles.h"
 #include "ui/Ui.h"
@@ -36,6 +37,20 @@ private:
     int height_ = 0;
 };
 
+// Panel1 of the overlay: the magnifier and the figures of the selection. It
+// only informs: the mouse goes through it to the overlay, so a click where the
+// panel happens to stand still marks the selection, and a move onto it sends
+// the panel away from the cursor.
+class TCapturePanel : public Window<TCapturePanel> {
+public:
+    TCapturePanel(HWND overlay, std::function<void(HDC)> paint);
+
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+private:
+    std::function<void(HDC)> paint_;
+};
+
 // The region selection overlay of the shape command: the frozen screen in a
 // borderless topmost window covering the primary screen, on which the user
 // marks a rectangle, an ellipse or a polygon that becomes a capture.
@@ -48,10 +63,10 @@ public:
 
     // The shape command after RunCommand's common steps; returns when the
     // overlay has closed.
-    void StartShape(CaptureShape shape);
+    void StartShape(OverlayShape shape);
     // The part of StartShape after its waits: the screen frozen into
     // ScreenImage and shown in the overlay, which is not active yet.
-    void ShowFrozenScreen(CaptureShape shape);
+    void ShowFrozenScreen(OverlayShape shape);
 
     HWND PreviewWindow() const override { return Handle(); }
     bool PreviewKeyDown(UINT virtualKey) override;
@@ -70,7 +85,6 @@ private:
     void Image1MouseMove(Point cursor, bool leftHeld);
     void Image1DblClick();
 
-    void TakeFreshMessageTime();
     void CopyScreenTo(HDC target);
     void RunCommand(const OverlayCommand& command);
     void Repaint();
@@ -82,8 +96,6 @@ private:
     void FlushDirty();
     OverlayMetrics Metrics() const;
 
-    // Panel1 and its magnifier.
-    static LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void PanelPaint(HDC dc);
 
     OverlayState state_;
@@ -93,7 +105,7 @@ private:
     MemoryCanvas canvas_;     // what the overlay shows: the frozen screen and the marks
     MemoryCanvas magnifier_;  // Image2
     UniqueFont panelFont_;
-    HWND Panel1 = nullptr;
+    std::unique_ptr<TCapturePanel> Panel1;
     OverlayLabels labels_;
     std::vector<RECT> dirty_;  // parts of canvas_ changed since the last flush
 };

@@ -1,59 +1,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
+#include <cstdint>
 
-#include "app/Application.h"
-#include "app/TzForm.h"
 #include "capture/WindowDevice.h"
-#include "capture/WindowPick.h"
 #include "image/GdiImage.h"
 #include "ui/Errors.h"
 #include "ui/Handles.h"
-#include "ui/Ui.h"
 
-// The window pick of the window and scroll commands: the blinking red frame,
-// the clicks the hook library reports, and the window capture.
+// Copies of a window's own pixels, for the window and scroll captures.
 
 namespace hsc {
-
-namespace {
-
-constexpr DWORD kHideWait = 500;    // ms for the hidden windows to disappear
-constexpr DWORD kSettleWait = 100;  // ms after the hook library is told to report clicks
-
-HWND WindowUnderCursor() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    return WindowFromPoint(cursor);
-}
-
-// The frame goes onto the window's own pixels and stays until the window repaints.
-void DrawHighlight(HWND window) {
-    const Rect area = WindowDeviceArea(WindowRectOf(window));
-    WindowDC dc(window, WindowDC::kWholeWindow);
-    if (!dc.Get()) return;
-    UniquePen pen(CreatePen(PS_SOLID, kHighlightPenWidth, static_cast<COLORREF>(kHighlightColour)));
-    ScopedSelect selectPen(dc.Get(), pen.Get());
-    ScopedSelect selectBrush(dc.Get(), GetStockObject(NULL_BRUSH));
-    Rectangle(dc.Get(), area.left, area.top, area.right, area.bottom);
-}
-
-// The window paints itself again, frame and children included.
-void EraseHighlight(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_UPDATENOW);
-}
-
-std::wstring ClassNameOf(HWND window) {
-    wchar_t name[257] = L"";
-    GetClassNameW(window, name, 257);
-    return name;
-}
-
-}  // namespace
 
 Rect WindowRectOf(HWND window) {
     RECT rect{};
@@ -102,87 +59,6 @@ void CopyWindowRows(HWND window, const Rect& area, Image& to, int destTop) {
         std::uint32_t* row = to.Row(destTop + y);
         for (int x = 0; x < width; ++x) row[x] = from[x] & 0xFFFFFF;
     }
-}
-
-int CaptureBitsPerPixel() {
-    const int depth = ScreenBitsPerPixel();
-    return depth == 16 || depth == 24 || depth == 32 ? depth : 24;
-}
-
-void TzForm::StartPick(bool scrollPick) {
-    Application& app = App();
-    app.ScrollPick = scrollPick;
-    SetTimer(Handle(), kTimer1Id, kHighlightTimerInterval, nullptr);
-    timer1Enabled_ = true;
-    Hide();
-    // No messages run here, so no click can be reported before the windows are gone.
-    Sleep(kHideWait);
-    if (timer1Enabled_) hookLibrary_.SetMouse(scrollPick ? 2 : 1);
-    ProcessMessages();
-    Sleep(kSettleWait);
-}
-
-void TzForm::StopTimer1() {
-    KillTimer(Handle(), kTimer1Id);
-    timer1Enabled_ = false;
-}
-
-void TzForm::Timer1Timer() {
-    if (!timer1Enabled_) return;
-    HWND window = WindowUnderCursor();
-    const HighlightTick tick = AdvanceHighlight(timer1Tag_, window == HighlightedWindow);
-    if (tick.erase && HighlightedWindow) EraseHighlight(HighlightedWindow);
-    if (tick.adopt) HighlightedWindow = window;
-    if (tick.draw && HighlightedWindow) DrawHighlight(HighlightedWindow);
-}
-
-void TzForm::OnHookMouse(WPARAM code) {
-    Application& app = App();
-    switch (DecideHookMouse(static_cast<std::uint32_t>(code), app.AutoScrolling)) {
-        case HookMouseAction::StopScrolling: app.AutoScrolling = false; return;
-        case HookMouseAction::EndReports:
-            hookLibrary_.SetLM();
-            app.AutoScrolling = false;
-            return;
-        case HookMouseAction::CancelPick:
-            StopTimer1();
-            if (HighlightedWindow) EraseHighlight(HighlightedWindow);
-            break;
-        case HookMouseAction::TakeWindow: {
-            StopTimer1();
-            if (HighlightedWindow) EraseHighlight(HighlightedWindow);
-            if (app.CurrentSettings.playSound) PlayShutterSound();
-            HWND window = WindowUnderCursor();
-            PickFlags flags{app.ScrollPick, app.AutoScrolling};
-            const bool verticalBar = (GetWindowLongPtrW(window, GWL_STYLE) & WS_VSCROLL) != 0;
-            const PickRoute route = ChoosePickRoute(flags, verticalBar, ClassNameOf(window));
-            app.ScrollPick = flags.ScrollPick;
-            app.AutoScrolling = flags.AutoScrolling;
-            if (route == PickRoute::ScrollCapture)
-                CaptureScroll(window);
-            else
-                CaptureWindow(window);
-            break;
-        }
-    }
-    FinishPick();
-}
-
-void TzForm::CaptureWindow(HWND window) {
-    HighlightedWindow = window;
-    Image capture = CopyWindowDevice(window, WindowDeviceArea(WindowRectOf(window)));
-    hookLibrary_.SetLM();
-    App().AutoScrolling = false;
-    DeliverCapture(std::move(capture), CaptureBitsPerPixel());
-}
-
-void TzForm::FinishPick() {
-    Application& app = App();
-    if (app.CurrentSettings.showToolsBar) Show();
-    app.CommandIdle = true;
-    HighlightedWindow = nullptr;
-    hookLibrary_.SetLM();
-    app.AutoScrolling = false;
 }
 
 }  // namespace hsc

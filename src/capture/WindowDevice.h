@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "capture/Geometry.h"
+#include "image/Geometry.h"
 #include "image/Image.h"
 
 namespace hsc {
@@ -13,8 +13,5 @@ Rect WindowRectOf(HWND window);
 Image CopyWindowDevice(HWND window, const Rect& area);
 // Copies an area of the window's device context into rows destTop.. of a picture.
 void CopyWindowRows(HWND window, const Rect& area, Image& to, int destTop);
-
-// The depth window and scroll captures are stored in: the screen's, palette screens as 24 bits.
-int CaptureBitsPerPixel();
 
 }  // namespace hsc

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "capture/Geometry.h"
+#include "image/Geometry.h"
 
 namespace hsc {
 

@@ -8,7 +8,7 @@
 
 #include "app/Application.h"
 #include "app/TzForm.h"
-#include "capture/CaptureStore.h"
+#include "editor/SizeText.h"
 #include "editor/TPictureBox.h"
 #include "editor/ShellActions.h"
 #include "image/BmpFile.h"
@@ -19,6 +19,7 @@
 #include "settings/Settings.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
+#include "ui/Menus.h"
 #include "ui/Toolbar.h"
 
 namespace hsc {
@@ -97,18 +98,6 @@ constexpr IconId kToolBar2Icons[] = {IconId::Move,   IconId::Crop,  IconId::Text
 constexpr const wchar_t* kColumns[] = {L"ID", L"Date", L"Size", L"Image Properties", L"Path"};
 constexpr int kStatusWidths[] = {50, 150, 100, 100};
 
-struct MenuEntry {
-    const wchar_t* caption;  // null: separator
-    UINT id;
-    const MenuEntry* children = nullptr;
-    int childCount = 0;
-};
-
-template <size_t N>
-constexpr MenuEntry Sub(const wchar_t* caption, const MenuEntry (&children)[N]) {
-    return {caption, 0, children, static_cast<int>(N)};
-}
-
 constexpr MenuEntry kFileMenu[] = {{L"Save as...", kSave}, {L"E-mail to", kMail}, {L"Temp Directory", kTemp},
                                    {L"Print...", kPrint},  {nullptr, 0},        {L"Exit", kExit}};
 constexpr MenuEntry kEditMenu[] = {{L"Copy ", kClipboard}, {L"Editor", kEditor}, {nullptr, 0},
@@ -120,8 +109,8 @@ constexpr MenuEntry kImageMenu[] = {{L"Move", kMove},           {L"Crop", kCrop}
                                     {L"Border...", kBorder}};
 constexpr MenuEntry kViewMenu[] = {{L"Icon", kIconView}, {L"List", kListView}};
 constexpr MenuEntry kHelpMenu[] = {{L"Help", kHelpContents}, {L"Submit Question/Bug", kSubmitQuestion}};
-constexpr MenuEntry kMainMenu[] = {Sub(L"&File", kFileMenu), Sub(L"&Edit", kEditMenu), Sub(L"&Image", kImageMenu),
-                                   Sub(L"&View", kViewMenu), Sub(L"&Help", kHelpMenu)};
+constexpr MenuEntry kMainMenu[] = {SubMenu(L"&File", kFileMenu), SubMenu(L"&Edit", kEditMenu), SubMenu(L"&Image", kImageMenu),
+                                   SubMenu(L"&View", kViewMenu), SubMenu(L"&Help", kHelpMenu)};
 
 constexpr MenuEntry kFormatMenu[] = {
     {L"Bmp", kFormatBase + 0}, {L"Jpg", kFormatBase + 1}, {L"Png", kFormatBase + 2}, {L"Gif", kFormatBase + 3}};
@@ -133,33 +122,19 @@ constexpr MenuEntry kRotateMenu[] = {
     {L"Rotate Right", kRotateRight}, {L"Rotate Left", kRotateLeft}, {L"Flip", kMirror}, {L"Mirror", kFlip}};
 constexpr MenuEntry kContextMenu[] = {{L"Clipboard", kClipboard},   {L"Save as...", kSave},  {L"E-mail to", kMail},
                                       {L"Editor", kEditor},         {L"Open Directory", kTemp}, {nullptr, 0},
-                                      Sub(L"Adjust", kAdjustMenu),  Sub(L"Rotate", kRotateMenu),
+                                      SubMenu(L"Adjust", kAdjustMenu),  SubMenu(L"Rotate", kRotateMenu),
                                       {L"Crop", kCrop},             {L"Resize...", kResize}, {nullptr, 0},
                                       {L"Delete", kDelete},         {L"Delete All", kDeleteAll}, {nullptr, 0},
                                       {L"Print...", kPrint}};
 
-bool IsEditTool(UINT id) { return id >= kMove && id <= kBorder; }
-
-void FillMenu(HMENU menu, const MenuEntry* entries, int count) {
-    for (int i = 0; i < count; ++i) {
-        const MenuEntry& entry = entries[i];
-        if (!entry.caption) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        } else if (entry.children) {
-            HMENU sub = CreatePopupMenu();
-            FillMenu(sub, entry.children, entry.childCount);
-            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), entry.caption);
-        } else {
-            // The edit tools arrive with the editing canvas.
-            AppendMenuW(menu, MF_STRING | (IsEditTool(entry.id) ? MF_GRAYED : 0u), entry.id, entry.caption);
-        }
-    }
+// The edit tools arrive with the editing canvas.
+void GreyEditTools(HMENU menu) {
+    for (UINT id = kMove; id <= kBorder; ++id) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
 }
 
-template <size_t N>
-UniqueMenu MakePopup(const MenuEntry (&entries)[N]) {
-    UniqueMenu menu(CreatePopupMenu());
-    FillMenu(menu.Get(), entries, static_cast<int>(N));
+UniqueMenu MakePopup(std::span<const MenuEntry> entries) {
+    UniqueMenu menu = MakePopupMenu(entries);
+    GreyEditTools(menu.Get());
     return menu;
 }
 
@@ -215,7 +190,8 @@ TEditor::~TEditor() { UnregisterKeyPreview(this); }
 
 void TEditor::CreateMenus() {
     mainMenu1_.Reset(CreateMenu());
-    FillMenu(mainMenu1_.Get(), kMainMenu, static_cast<int>(std::size(kMainMenu)));
+    FillMenu(mainMenu1_.Get(), kMainMenu);
+    GreyEditTools(mainMenu1_.Get());
     SetMenu(Handle(), mainMenu1_.Get());
     popupMenu1_ = MakePopup(kViewMenu);
     popupMenu2_ = MakePopup(kFormatMenu);
@@ -325,9 +301,9 @@ void TEditor::FormShow() { LoadCaptureList(); }
 void TEditor::LoadCaptureList() {
     Application& app = App();
     const std::wstring userData = GetUserDataFolder();
-    IniProfileStore config(userData + L"Config.ini");
-    app.TempFolderPath = config.ReadString(L"OutPut", L"TempFolder", L"0");
-    if (app.TempFolderPath.empty() || !FolderExists(app.TempFolderPath)) {
+    IniProfileStore config(userData + kConfigFileName);
+    app.TempFolderPath = ReadTempFolderSetting(config);
+    if (!FolderExists(app.TempFolderPath)) {
         app.TempFolderPath = userData + L"Temp\\";
         config.WriteString(L"OutPut", L"TempFolder", app.TempFolderPath);
     }
@@ -498,7 +474,7 @@ void TEditor::SizeColumns() {
 
 void TEditor::ToolButton11Click() {
     if (!ConfirmPendingEdit()) return;
-    App().MainForm().ReportUnavailable(7);
+    App().MainForm().ReportUnavailable(Command::Options);
 }
 
 void TEditor::DropDownFormatMenu(HWND owner, const RECT& button) {
@@ -514,7 +490,7 @@ void TEditor::CheckFormatItem(int formatIndex) {
 
 void TEditor::FormClose() {
     if (!ConfirmPendingEdit()) return;
-    IniProfileStore(GetUserDataFolder() + L"Config.ini").WriteString(L"Other", L"View", listView_ ? L"1" : L"0");
+    IniProfileStore(ConfigFilePath()).WriteString(L"Other", L"View", listView_ ? L"1" : L"0");
     Hide();
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/Application.h"
-#include "app/Product.h"
 #include "app/TzForm.h"
 #include "editor/Clipboard.h"
 #include "editor/MailFields.h"
@@ -16,6 +15,8 @@
 #include "image/GdiImage.h"
 #include "image/ImageFiles.h"
 #include "image/ImageFormats.h"
+#include "settings/UserData.h"
+#include "ui/Product.h"
 
 // The library's output actions: save, print, clipboard, mail, Paint, the
 // temporary folder, delete and delete all.
@@ -23,11 +24,6 @@
 namespace hsc {
 
 namespace {
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==

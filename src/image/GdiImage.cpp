@@ -61,9 +61,10 @@ UniqueBitmap BitmapFromImage(const Image& picture) {
     return bitmap;
 }
 
-int ScreenBitsPerPixel() {
+int CaptureBitsPerPixel() {
     WindowDC screen(nullptr);
-    return GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES);
+    const int depth = GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES);
+    return depth == 16 || depth == 24 || depth == 32 ? depth : 24;
 }
 
 Image CaptureScreenRect(const RECT& rect) {

@@ -19,8 +19,9 @@ Image ImageFromBitmap(HBITMAP bitmap);
 // the system has no room for it, std::invalid_argument when it is empty.
 UniqueBitmap BitmapFromImage(const Image& picture);
 
-// Colour depth of the screen, as full-screen and window captures keep it.
-int ScreenBitsPerPixel();
+// The depth full-screen, window and scroll captures are stored in: the
+// screen's own, palette screens as 24 bits.
+int CaptureBitsPerPixel();
 
 // A one-to-one copy of a rectangle of the screen (screen coordinates), without
 // the mouse cursor. An empty rectangle gives an empty picture.

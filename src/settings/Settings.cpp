@@ -10,8 +10,9 @@ namespace hsc {
 
 namespace {
 
-constexpr wchar_t kConfigFile[] = L"config.ini";
 constexpr wchar_t kHotKeyFile[] = L"HotKey.ini";
+// The settings name it so; file names compare without case.
+constexpr wchar_t kConfigFile[] = L"config.ini";
 constexpr wchar_t kTempSubfolder[] = L"Temp\\";
 
 constexpr wchar_t kOutPut[] = L"OutPut";
@@ -42,12 +43,14 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
+std::wstring WithTrailingBackslash(const std::wstring& folder) {
+    return folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
+}
+
 // An empty TempFolder, the "0" of a missing key or a removed folder falls back
 // to Temp\ in the user data folder, created when missing.
 std::wstring ResolveTempFolder(SettingsEnvironment& env, const std::wstring& userData, const std::wstring& value) {
-    if (!value.empty() && env.FolderExists(value)) {
-        return value.back() == L'\\' ? value : value + L'\\';
-    }
+    if (!value.empty() && env.FolderExists(value)) return WithTrailingBackslash(value);
     const std::wstring fallback = userData + kTempSubfolder;
     if (!env.FolderExists(fallback)) env.CreateFolder(fallback);
     return fallback;
@@ -80,6 +83,10 @@ std::wstring SlotHint(SettingsEnvironment& env, const HotKeyTable& hotKeys, int 
 }
 
 }  // namespace
+
+std::wstring ReadTempFolderSetting(const ProfileStore& config) {
+    return WithTrailingBackslash(config.ReadString(kOutPut, L"TempFolder", L""));
+}
 
 std::int32_t ParseSettingInt(const std::wstring& text) {
     std::size_t pos = 0;

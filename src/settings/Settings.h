@@ -10,6 +10,9 @@
 
 namespace hsc {
 
+// The main settings file in the user data folder.
+inline constexpr wchar_t kConfigFileName[] = L"Config.ini";
+
 // Output action after a still capture (key OutPut).
 namespace output {
 enum Action : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, kTools };
@@ -25,6 +28,10 @@ struct ButtonPlacement {
     int tag = 0;
     bool shown = false;
 };
+
+// The capture folder as the settings file names it now, ending in a backslash
+// however it was typed; empty when the key is missing or empty.
+std::wstring ReadTempFolderSetting(const ProfileStore& config);
 
 // The current settings. Start values are the options dialog's initial values;
 // LoadSettings replaces them with what the files say.

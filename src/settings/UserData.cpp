@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/PurgeRule.h"
+#include "settings/Settings.h"
 #include "ui/Errors.h"
 #include "ui/Handles.h"
 
@@ -49,6 +50,12 @@ bool FolderExists(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+bool FileExists(const std::wstring& path) {
+    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring ConfigFilePath() { return GetUserDataFolder() + kConfigFileName; }
 
 std::wstring GetUserDataFolder() {
     wchar_t buffer[MAX_PATH] = {};

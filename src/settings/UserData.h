@@ -25,6 +25,11 @@ std::wstring ProgramPath();
 std::wstring ProgramFolder();
 
 bool FolderExists(const std::wstring& path);
+// A file or folder of that name exists.
+bool FileExists(const std::wstring& path);
+
+// "Config.ini" in the user data folder (which GetUserDataFolder makes sure exists).
+std::wstring ConfigFilePath();
 
 // Deletes the *.bmp files of the folder that are too old for the save-days
 // position: their creation date (UTC) against today's local date.

@@ -12,17 +12,51 @@ void ShowErrorBox(HWND owner, const std::wstring& message) {
     MessageBoxW(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
 }
 
-void ProcessMessages() {
+bool ProcessMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Leave it for the main loop.
             PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
+            return false;
         }
+        if (PreviewKeyMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    return true;
+}
+
+bool WaitWithMessages(DWORD milliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        if (!ProcessMessages()) return false;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return true;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+void BringToForeground(HWND window) {
+    // The window system grants the foreground to a request made with current
+    // input; a message taken now gives this thread's request a current time
+    // (the message that started a hot-key command is older than the activation
+    // of whatever window took over when the toolbar hid).
+    const UINT fresh = RegisterWindowMessageW(L"HarrowmedeForegroundRequest");
+    PostMessageW(window, fresh, 0, 0);
+    MSG msg;
+    PeekMessageW(&msg, window, fresh, fresh, PM_REMOVE);
+    // A hot key is input for another program, so this thread may not take the
+    // foreground on its own: sharing the active program's input state for the
+    // moment of the switch lets it.
+    const DWORD self = GetCurrentThreadId();
+    HWND active = GetForegroundWindow();
+    const DWORD activeThread = active ? GetWindowThreadProcessId(active, nullptr) : 0;
+    const bool attached = activeThread && activeThread != self && AttachThreadInput(self, activeThread, TRUE);
+    SetForegroundWindow(window);
+    BringWindowToTop(window);
+    SetFocus(window);
+    if (attached) AttachThreadInput(self, activeThread, FALSE);
 }
 
 int ScaleForWindow(HWND hwnd, int size96) {
@@ -65,7 +99,7 @@ void ShowModal(HWND window) {
     ThreadWindows state{window, {}};
     EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&state));
     ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
+    BringToForeground(window);
     MSG msg;
     while (IsWindowVisible(window)) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);

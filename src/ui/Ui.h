@@ -29,7 +29,18 @@ LRESULT GuardedDispatch(HWND owner, Handler&& handler) {
 }
 
 // Lets pending messages run, as a long operation does between its steps.
-void ProcessMessages();
+// False when the program is quitting (the quit message is left for the main loop).
+bool ProcessMessages();
+
+// Waits the given time while messages keep running, so the windows, the
+// hook reports and the rest of the system are never held up by a wait the
+// program prescribes. False when the program is quitting.
+bool WaitWithMessages(DWORD milliseconds);
+
+// Gives the window the foreground and the keyboard, also when it opens on a
+// hot key while another program's window is active (the foreground rules
+// would otherwise leave the keys with that program).
+void BringToForeground(HWND window);
 
 // Scales a size given for 96 DPI to the window's DPI.
 int ScaleForWindow(HWND hwnd, int size96);

@@ -17,7 +17,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     virtual ~Window() {
-        if (hwnd_) DestroyWindow(hwnd_);
+        if (!hwnd_) return;
+        // The derived object is gone: the messages of the destruction go to the
+        // default handling, not to its handlers.
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
     }
 
     HWND Handle() const { return hwnd_; }

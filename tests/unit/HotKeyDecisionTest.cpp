@@ -29,23 +29,23 @@ TEST(HotKeyDecision, MatchesExactKeyAndModifiersOfFirstEntry) {
     table.modifiers[3] = kCtrl | kShift;
     struct Case {
         KeyEvent event;
-        int command;
+        Command command;
     } cases[] = {
-        {Press(kF12), 0},
-        {Press(kF11), 1},
-        {Press(kF12, kCtrl), -1},  // modifiers must match exactly
-        {Press(kF12, kShift), -1},
-        {Press('A', kCtrl | kShift), 2},
-        {Press('A', kCtrl), -1},
-        {Press('A', kCtrl | kShift | kAlt), -1},
-        {{kF12, kReleaseData, 0}, -1},  // releases never start anything
-        {Press('Q'), -1},
+        {Press(kF12), Command::FullScreen},
+        {Press(kF11), Command::Window},
+        {Press(kF12, kCtrl), Command::None},  // modifiers must match exactly
+        {Press(kF12, kShift), Command::None},
+        {Press('A', kCtrl | kShift), Command::Scroll},
+        {Press('A', kCtrl), Command::None},
+        {Press('A', kCtrl | kShift | kAlt), Command::None},
+        {{kF12, kReleaseData, 0}, Command::None},  // releases never start anything
+        {Press('Q'), Command::None},
     };
     HotKeyContext context;
     for (const auto& c : cases) {
         HotKeyDecision d = DecideHotKey(table, c.event, context);
         SCOPED_TRACE(testing::Message() << "vk " << int(c.event.virtualKey) << " mods " << int(c.event.modifiers));
-        EXPECT_EQ(d.action, c.command < 0 ? HotKeyAction::None : HotKeyAction::RunCommand);
+        EXPECT_EQ(d.action, c.command == Command::None ? HotKeyAction::None : HotKeyAction::RunCommand);
         EXPECT_EQ(d.command, c.command);
         EXPECT_FALSE(d.stopScrolling);
     }
@@ -53,7 +53,7 @@ TEST(HotKeyDecision, MatchesExactKeyAndModifiersOfFirstEntry) {
 
 TEST(HotKeyDecision, AutoRepeatIsAPress) {
     KeyEvent repeat{kF12, 0x40580001, 0};  // previous-state bit set
-    EXPECT_EQ(DecideHotKey(DefaultTable(), repeat, {}).command, 0);
+    EXPECT_EQ(DecideHotKey(DefaultTable(), repeat, {}).command, Command::FullScreen);
 }
 
 TEST(HotKeyDecision, DeletedSlotsAndSlotsBeyondCountNeverMatch) {
@@ -79,7 +79,7 @@ TEST(HotKeyDecision, BusyOrOptionsShowingStartsNothing) {
 
     HotKeyContext options;
     options.optionsShowing = true;
-    options.currentCommand = kScrollCommand;
+    options.currentCommand = Command::Scroll;
     HotKeyDecision d = DecideHotKey(DefaultTable(), Press(kVkEscape), options);
     EXPECT_EQ(d.action, HotKeyAction::None);
     EXPECT_FALSE(d.stopScrolling) << "not even Esc acts while the options dialog shows";
@@ -87,13 +87,13 @@ TEST(HotKeyDecision, BusyOrOptionsShowingStartsNothing) {
 
 TEST(HotKeyDecision, EscStopsScrollingOnlyDuringScrollCommand) {
     HotKeyContext scrolling;
-    scrolling.currentCommand = kScrollCommand;
+    scrolling.currentCommand = Command::Scroll;
     scrolling.commandIdle = false;
     EXPECT_TRUE(DecideHotKey(DefaultTable(), Press(kVkEscape), scrolling).stopScrolling);
     EXPECT_FALSE(DecideHotKey(DefaultTable(), {kVkEscape, kReleaseData, 0}, scrolling).stopScrolling);
 
     HotKeyContext other;
-    other.currentCommand = 1;
+    other.currentCommand = Command::Window;
     EXPECT_FALSE(DecideHotKey(DefaultTable(), Press(kVkEscape), other).stopScrolling);
 
     // Esc as a hot key still starts its command after stopping the scroll when idle.
@@ -102,12 +102,12 @@ TEST(HotKeyDecision, EscStopsScrollingOnlyDuringScrollCommand) {
     scrolling.commandIdle = true;
     HotKeyDecision d = DecideHotKey(table, Press(kVkEscape), scrolling);
     EXPECT_TRUE(d.stopScrolling);
-    EXPECT_EQ(d.command, 5);
+    EXPECT_EQ(d.command, Command::Audio);
 }
 
 TEST(HotKeyDecision, VideoKeyTogglesRecordingWhileBarIsInUse) {
     HotKeyContext ready;
-    ready.currentCommand = kVideoCommand;
+    ready.currentCommand = Command::Video;
     ready.commandIdle = false;
     ready.videoBar = {true, false, true};
     HotKeyContext recording = ready;
@@ -123,5 +123,5 @@ TEST(HotKeyDecision, VideoKeyTogglesRecordingWhileBarIsInUse) {
     // Any other state of the bar falls through to the ordinary table.
     HotKeyContext saving = ready;
     saving.videoBar = {true, true, false};
-    EXPECT_EQ(DecideHotKey(DefaultTable(), Press(kF12), saving).command, 0);
+    EXPECT_EQ(DecideHotKey(DefaultTable(), Press(kF12), saving).command, Command::FullScreen);
 }

@@ -740,5 +740,22 @@ TEST(SaveSettings, AutostartWriteFailureStopsAtThatStep) {
     EXPECT_TRUE(env.handed.empty());
 }
 
+TEST(TempFolderSetting, EndsInABackslashHoweverItWasTyped) {
+    struct Case {
+        const wchar_t* stored;  // null: no key
+        const wchar_t* read;
+    } cases[] = {
+        {L"D:\\Captures", L"D:\\Captures\\"},
+        {L"D:\\Captures\\", L"D:\\Captures\\"},
+        {L"", L""},
+        {nullptr, L""},
+    };
+    for (const auto& c : cases) {
+        MemoryProfileStore config;
+        if (c.stored) config.WriteString(L"OutPut", L"TempFolder", c.stored);
+        EXPECT_EQ(ReadTempFolderSetting(config), c.read) << (c.stored ? c.stored : L"(missing)");
+    }
+}
+
 }  // namespace
 }  // namespace hsc

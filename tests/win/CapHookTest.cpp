@@ -205,7 +205,7 @@ TEST_F(CapHookTest, RightClickDuringPickReportedAndSwallowed) {
     EXPECT_TRUE(Messages(window_, kMouseReport).empty());
     received_.clear();
 
-    library_.SetMouse(1);
+    library_.SetMouse(PickMode::Window);
     Mouse(MOUSEEVENTF_RIGHTDOWN);
     Mouse(MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(WaitFor(window_, kMouseReport, 2));
@@ -222,7 +222,7 @@ TEST_F(CapHookTest, RightClickDuringPickReportedAndSwallowed) {
 
 TEST_F(CapHookTest, NothingReportedAfterSetLM) {
     PointAtWindow();
-    library_.SetMouse(1);
+    library_.SetMouse(PickMode::Window);
     library_.SetLM();
     Mouse(MOUSEEVENTF_RIGHTDOWN);
     Mouse(MOUSEEVENTF_RIGHTUP);
@@ -234,7 +234,7 @@ TEST_F(CapHookTest, NothingReportedAfterSetLM) {
 
 TEST_F(CapHookTest, ReleaseOfSwallowedPressSwallowedAfterSetLM) {
     PointAtWindow();
-    library_.SetMouse(2);
+    library_.SetMouse(PickMode::Scroll);
     Mouse(MOUSEEVENTF_RIGHTDOWN);
     ASSERT_TRUE(WaitFor(window_, kMouseReport, 1));
     library_.SetLM();
@@ -257,7 +257,7 @@ TEST_F(CapHookTest, ReleaseOfSwallowedPressSwallowedAfterSetLM) {
 
 TEST_F(CapHookTest, LeftClickDuringPickReportsPressOnly) {
     PointAtWindow();
-    library_.SetMouse(1);
+    library_.SetMouse(PickMode::Window);
     Mouse(MOUSEEVENTF_LEFTDOWN);
     Mouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitFor(window_, kMouseReport, 1));

@@ -376,7 +376,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST(GdiImage, CapturesTheScreenPixelForPixel) {
-    const int bits = ScreenBitsPerPixel();
+    const int bits = CaptureBitsPerPixel();
     EXPECT_TRUE(bits == 16 || bits == 24 || bits == 32) << bits;
     WNDCLASSW wc{};
     wc.lpfnWndProc = PatternProc;
