@@ -3,6 +3,8 @@
 
 Levels, in this order:
   unit  native GoogleTest over the logic (BUILD_DIR/native/unit_tests)
+  fuzz  the libFuzzer targets of tests/fuzz (tests/fuzz/run.sh), FUZZ_SECONDS (20) s each
+        after replaying their kept crash inputs; one test per target, passed without a crash
   win   the mingw GoogleTest exe (BUILD_DIR/win/win_tests.exe) under Wine, in a copy
         of the base Wine prefix, on a private Xvfb display
   e2e   the end-to-end suites tests/e2e/test_*.py against DIST_DIR/ScreenCapture.exe
@@ -34,11 +36,11 @@ REPO = Path(__file__).resolve().parents[1]
 BUILD_DIR = Path(os.environ.get("BUILD_DIR") or REPO / "build").resolve()
 DIST_DIR = Path(os.environ.get("DIST_DIR") or REPO / "dist").resolve()
 RESULTS = BUILD_DIR / "test-results"
-LEVELS = ("unit", "win", "e2e")
+LEVELS = ("unit", "fuzz", "win", "e2e")
 TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
 # Generous: the machines are shared and slow at times, but a hung Wine must not
 # hold CI for ever.
-TIMEOUTS = {"unit": 600, "win": 900, "e2e": 2400}
+TIMEOUTS = {"unit": 600, "fuzz": 900, "win": 900, "e2e": 2400}
 
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import harness  # noqa: E402  (the display and Wine prefixes, shared with the e2e suites)
@@ -209,14 +211,44 @@ def _kill_e2e_leftovers():
     harness.remove_stale_prefixes()
 
 
-RUNNERS = {"unit": run_unit, "win": run_win, "e2e": run_e2e}
+FUZZ_TARGETS = ("bmp", "settings")
+
+
+def run_fuzz(patterns):
+    """Each target's short run in fuzz-TARGET.log; fuzz.log keeps libFuzzer's last
+    lines of every run. The time-out covers the first build of the targets too."""
+    result = LevelResult("fuzz")
+    seconds = os.environ.get("FUZZ_SECONDS", "20")
+    env = dict(os.environ, BUILD_DIR=str(BUILD_DIR))
+    with open(RESULTS / "fuzz.log", "w") as summary:
+        for target in FUZZ_TARGETS:
+            if patterns and not any(p in target for p in patterns):
+                continue
+            log_path = RESULTS / f"fuzz-{target}.log"
+            status = run_logged([str(REPO / "tests" / "fuzz" / "run.sh"), seconds, target], log_path,
+                                TIMEOUTS["fuzz"], env=env)
+            # The suggested dictionary is noise here; the stats and any crash report are not.
+            lines = [line for line in log_path.read_text(errors="replace").splitlines()
+                     if not line.startswith(('"', "######"))]
+            summary.write(f"== fuzz.{target}: exit status {status}\n" + "\n".join(lines[-30:]) + "\n")
+            if status == 0:
+                result.passed += 1
+            else:
+                result.fail(f"fuzz.{target}" + (" (timed out)" if status is None else ""))
+                result.notes.append(f"log: {log_path}")
+    if result.failed:
+        result.notes.append(f"last lines of each run: {RESULTS / 'fuzz.log'}")
+    return result
+
+
+RUNNERS = {"unit": run_unit, "fuzz": run_fuzz, "win": run_win, "e2e": run_e2e}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter,
                                      epilog=__doc__.split("\n\n", 1)[1])
-    parser.add_argument("levels", nargs="*", metavar="LEVEL", help="unit, win, e2e (default: all)")
+    parser.add_argument("levels", nargs="*", metavar="LEVEL", help="unit, fuzz, win, e2e (default: all)")
     parser.add_argument("-k", dest="patterns", action="append", default=[], metavar="PATTERN",
                         help="select tests whose name contains PATTERN")
     args = parser.parse_args()
