@@ -72,17 +72,22 @@ void TAsk::OnCommand(UINT id) {
         case kSave:
         case kPrint:
         case kClipboard:
-        case kMail:
+        case kMail: {
             Hide();
-            // A failed or cancelled action still ends with the chooser closed.
-            GuardedDispatch(Handle(), [&] {
-                if (id == kSave) library.ToolButton1Click();
-                if (id == kPrint) library.ToolButton2Click();
-                if (id == kClipboard) library.ToolButton3Click();
-                if (id == kMail) library.ToolButton4Click();
-                return 0;
+            // The chooser closes whatever becomes of the output, but the capture
+            // goes only once its output has happened: a cancelled output keeps it,
+            // and so does a failed one, which the error box reports.
+            const LRESULT done = GuardedDispatch(Handle(), [&]() -> LRESULT {
+                switch (id) {
+                    case kSave: return library.ToolButton1Click();
+                    case kPrint: return library.ToolButton2Click();
+                    case kClipboard: return library.ToolButton3Click();
+                    default: return library.ToolButton4Click();
+                }
             });
+            if (!done) DeleteOnClose = false;
             break;
+        }
         case kEditor: EditorClick(); break;
         case kLater:
         case kTools: DeleteOnClose = false; break;

@@ -8,8 +8,9 @@
 namespace hsc {
 
 // The output chooser: after a capture with the output action Ask, a bar of
-// buttons offers what to do with it. Unless the capture is kept (Later,
-// Tools), closing the bar deletes it.
+// buttons offers what to do with it. Closing the bar deletes the capture unless
+// it is kept: by Later and Tools, and by an output (Save, Print, Clipboard,
+// Mail) that was cancelled or failed.
 class TAsk : public Window<TAsk>, public KeyPreview {
 public:
     explicit TAsk(HIMAGELIST images);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/Errors.h"
+#include "ui/Ui.h"
 
 namespace hsc {
 
@@ -47,19 +48,19 @@ HGLOBAL PackedDib24(const Image& picture) {
     return memory;
 }
 
-// Another program may hold the clipboard for a moment.
+// Another program may hold the clipboard for a moment; the wait keeps messages running.
 bool OpenClipboardPatiently(HWND owner) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (OpenClipboard(owner)) return true;
-        Sleep(20);
+        if (!WaitWithMessages(20)) return false;
     }
     return false;
 }
 
 }  // namespace
 
-void CopyPictureToClipboard(HWND owner, const Image& picture) {
-    if (picture.Empty()) return;
+bool CopyPictureToClipboard(HWND owner, const Image& picture) {
+    if (picture.Empty()) return false;
     HGLOBAL dib = PackedDib24(picture);
     if (!dib) throw UserError(L"Out of memory");
     if (!OpenClipboardPatiently(owner)) {
@@ -68,8 +69,11 @@ void CopyPictureToClipboard(HWND owner, const Image& picture) {
     }
     EmptyClipboard();
     // On success the clipboard owns the memory.
-    if (!SetClipboardData(CF_DIB, dib)) GlobalFree(dib);
+    const bool stored = SetClipboardData(CF_DIB, dib) != nullptr;
+    if (!stored) GlobalFree(dib);
     CloseClipboard();
+    if (!stored) throw UserError(L"Cannot copy the picture to the clipboard");
+    return true;
 }
 
 }  // namespace hsc

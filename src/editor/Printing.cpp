@@ -59,9 +59,10 @@ public:
     }
     bool Started() const { return started_; }
     DWORD Error() const { return error_; }
-    void End() {
+    // False when the spooler refused the finished document.
+    bool End() {
         ended_ = true;
-        EndDoc(dc_);
+        return EndDoc(dc_) > 0;
     }
 
 private:
@@ -71,11 +72,15 @@ private:
     DWORD error_ = 0;
 };
 
+[[noreturn]] void ThrowPrintingFailed() {
+    throw UserError(L"Printing failed. " + SystemErrorText(GetLastError()));
+}
+
 }  // namespace
 
-void PrintPicture(HWND owner, const Image& picture, const std::wstring& outputFile) {
+bool PrintPicture(HWND owner, const Image& picture, const std::wstring& outputFile) {
     UniqueMemoryDC printer = DefaultPrinterDC(owner);
-    if (picture.Empty()) return;
+    if (picture.Empty()) return false;
 
     int screenDpiX = 96;
     int screenDpiY = 96;
@@ -91,18 +96,22 @@ void PrintPicture(HWND owner, const Image& picture, const std::wstring& outputFi
     PrintJob job(printer.Get(), outputFile);
     if (!job.Started()) {
         // Cancelled by the user (the port asked for a file name): nothing to report.
-        if (job.Error() == ERROR_CANCELLED) return;
+        if (job.Error() == ERROR_CANCELLED) return false;
         throw UserError(L"Printing failed. " + SystemErrorText(job.Error()));
     }
-    StartPage(printer.Get());
+    // A step that fails leaves the job aborted; the page never reaches the printer.
+    if (StartPage(printer.Get()) <= 0) ThrowPrintingFailed();
 
     // The picture's memory is a top-down 32-bit DIB as it stands.
     const BITMAPINFO info = TopDownBitmapInfo(picture.width, picture.height, 32);
-    StretchDIBits(printer.Get(), target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
-                  picture.width, picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    const int lines =
+        StretchDIBits(printer.Get(), target.left, target.top, target.right - target.left, target.bottom - target.top,
+                      0, 0, picture.width, picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) ThrowPrintingFailed();
 
-    EndPage(printer.Get());
-    job.End();
+    if (EndPage(printer.Get()) <= 0) ThrowPrintingFailed();
+    if (!job.End()) ThrowPrintingFailed();
+    return true;
 }
 
 }  // namespace hsc

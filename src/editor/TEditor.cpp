@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/TzForm.h"
 #include "editor/SizeText.h"
+#include "editor/ListSelection.h"
 #include "editor/TPictureBox.h"
 #include "editor/ShellActions.h"
 #include "image/BmpFile.h"
@@ -273,8 +274,7 @@ void TEditor::ShowLibrary(bool keepCurrent) {
     ShowWindow(Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(Handle());
     if (!wasVisible) {
-        // The window paints at once; a long list fills in while the user looks.
-        UpdateWindow(Handle());
+        // Reading the list paints the window first (LoadCaptureList).
         const std::wstring current = currentIndex_ >= 0 ? App().CaptureFiles[currentIndex_] : std::wstring();
         GuardedDispatch(Handle(), [this] {
             FormShow();
@@ -316,11 +316,15 @@ void TEditor::LoadCaptureList() {
     currentIndex_ = -1;
 
     thumbnails_.NewGeneration();
-    SendMessageW(listView1_, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(listView1_);
     ImageList_RemoveAll(imageList1_.Get());
     app.CaptureFiles.clear();
     rows_.clear();
+    // A shown window paints now, every part of it, its list empty: a long list is
+    // read for a while, and until it has been read nothing opens a paint again.
+    if (IsWindowVisible(Handle()))
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN);
+    SendMessageW(listView1_, WM_SETREDRAW, FALSE, 0);
 
     std::wstring unreadable;
     WIN32_FIND_DATAW found;
@@ -406,10 +410,7 @@ void TEditor::AppendCapture(const std::wstring& path, const Image& capture) {
     ShowCaptureInfo(last);
 }
 
-void TEditor::SelectItem(int index) {
-    ListView_SetItemState(listView1_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_SetItemState(listView1_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
+void TEditor::SelectItem(int index) { SelectOnlyItem(listView1_, index); }
 
 void TEditor::ShowCaptureInfo(int item) {
     // Item captions are always their position + 1.

@@ -45,16 +45,18 @@ public:
     // when the command may go on.
     bool ConfirmPendingEdit() { return true; }
 
-    // Buttons that other windows press.
-    void ToolButton1Click();  // Save
-    void ToolButton2Click();  // Print
-    void ToolButton3Click();  // Clipboard
-    void ToolButton4Click();  // Mail
+    // Buttons that other windows press. The outputs return true when the
+    // output happened, false when there was nothing to do or the user cancelled;
+    // a failure is raised as a UserError saying what failed.
+    bool ToolButton1Click();  // Save
+    bool ToolButton2Click();  // Print
+    bool ToolButton3Click();  // Clipboard
+    bool ToolButton4Click();  // Mail
     void ToolButton5Click();  // Editor (Paint)
     void ToolButton6Click();  // Temp folder
     void ToolButton8Click();  // Delete
     void ToolButton9Click();  // Delete all
-    void Bmp1Click(int tag);  // mail in a format
+    bool Bmp1Click(int tag);  // mail in a format
 
     HWND PreviewWindow() const override { return Handle(); }
     bool PreviewKeyDown(UINT virtualKey) override;
@@ -78,8 +80,8 @@ private:
     void ToolButton11Click();
     void OnCommand(UINT id);
     LRESULT OnNotify(const NMHDR& header);
-    void RemoveCapture(int index);
-    void RenumberItems();
+    // Deletes the captures at the ascending indices and their list entries in one pass.
+    void RemoveCaptures(const std::vector<int>& indices);
     // Captions item `index` and points it at its thumbnail; returns the item's index.
     int NumberItem(int index, bool insert);
     void ClearPicture();
@@ -87,6 +89,7 @@ private:
     int SelectedCount() const;
     int FirstSelected() const;
     void CheckFormatItem(int formatIndex);
+    // The item alone selected and focused; -1 selects none.
     void SelectItem(int index);
     bool InSplitter(int y) const;
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "ui/Product.h"
 #include "app/TzForm.h"
 #include "editor/Clipboard.h"
 #include "editor/MailFields.h"
+#include "editor/MailFolder.h"
 #include "editor/Printing.h"
 #include "editor/SendMail.h"
 #include "editor/ShellActions.h"
@@ -16,7 +18,6 @@
 #include "image/ImageFiles.h"
 #include "image/ImageFormats.h"
 #include "settings/UserData.h"
-#include "ui/Product.h"
 
 // The library's output actions: save, print, clipboard, mail, Paint, the
 // temporary folder, delete and delete all.
@@ -32,66 +33,75 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 
 int JpegQuality() { return App().CurrentSettings.jpgQuality; }
 
+// MAPISendMail's result: true when the mail went to the mail program, false when
+// the user cancelled it there; a failure is raised with what failed.
+bool MailHandedOver(int result) {
+    constexpr int kUserAbort = 1;  // MAPI_USER_ABORT
+    if (result == 0) return true;
+    if (result == kUserAbort) return false;
+    if (result == kMailUnavailable) throw UserError(L"No mail program could send the capture");
+    throw UserError(L"The mail program could not send the capture (Simple MAPI error " + std::to_wstring(result) + L")");
+}
+
 }  // namespace
 
-void TEditor::ToolButton1Click() {
-    if (!ConfirmPendingEdit() || currentIndex_ == -1) return;
+bool TEditor::ToolButton1Click() {
+    if (!ConfirmPendingEdit() || currentIndex_ == -1) return false;
     saveDialog_.typeIndex = formatIndex_;
-    if (!RunSaveDialog(Handle(), saveDialog_)) return;
+    if (!RunSaveDialog(Handle(), saveDialog_)) return false;
     formatIndex_ = saveDialog_.typeIndex;
     // The dialog confirmed an overwrite of the typed name only; the type may
     // change the name, and an existing file under that name is not replaced unasked.
     const std::wstring target = ReplaceExtension(saveDialog_.fileName, formatIndex_);
     if (!SamePath(target, saveDialog_.fileName) && FileExists(target)) {
         const std::wstring question = target + L" already exists.\nDo you want to replace it?";
-        if (MessageBoxW(Handle(), question.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES) return;
+        if (MessageBoxW(Handle(), question.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
     }
     SaveGraphicAs(picture_, formatIndex_, saveDialog_.fileName, JpegQuality());
+    return true;
 }
 
-void TEditor::ToolButton2Click() {
-    if (!ConfirmPendingEdit() || currentIndex_ == -1) return;
-    PrintPicture(Handle(), picture_);
+bool TEditor::ToolButton2Click() {
+    if (!ConfirmPendingEdit() || currentIndex_ == -1) return false;
+    return PrintPicture(Handle(), picture_);
 }
 
-void TEditor::ToolButton3Click() {
-    if (!ConfirmPendingEdit() || currentIndex_ == -1) return;
-    CopyPictureToClipboard(Handle(), picture_);
+bool TEditor::ToolButton3Click() {
+    if (!ConfirmPendingEdit() || currentIndex_ == -1) return false;
+    return CopyPictureToClipboard(Handle(), picture_);
 }
 
-void TEditor::ToolButton4Click() {
-    if (!ConfirmPendingEdit() || ItemCount() == 0 || currentIndex_ == -1) return;
+bool TEditor::ToolButton4Click() {
+    if (!ConfirmPendingEdit() || ItemCount() == 0 || currentIndex_ == -1) return false;
     const auto& captures = App().CaptureFiles;
     std::vector<std::wstring> attachments;
-    std::vector<std::wstring> copies;
+    // Converted copies are made in a folder of their own, under the captures'
+    // names, and removed with it whatever happens to the mail.
+    MailFolder copies;
     auto attach = [&](const std::wstring& capturePath, const Image& picture) {
-        std::wstring path = capturePath;
-        if (formatIndex_ != 1) {
-            path = SaveGraphicAs(picture, formatIndex_, capturePath, JpegQuality());
-            // A format the writer does not know leaves the capture itself, which mailing never deletes.
-            if (!SamePath(path, capturePath)) copies.push_back(path);
+        // A BMP goes as it is, and so does a format the writer does not know.
+        if (formatIndex_ < 2 || formatIndex_ > 4) {
+            attachments.push_back(capturePath);
+            return;
         }
+        const std::wstring path =
+            SaveGraphicAs(picture, formatIndex_, copies.PathFor(FileNamePart(capturePath)), JpegQuality());
+        copies.Keep(path);
         attachments.push_back(path);
     };
-    // Converted copies are removed whatever happens to the mail.
-    struct CopyRemover {
-        std::vector<std::wstring>& paths;
-        ~CopyRemover() {
-            for (const auto& path : paths) DeleteFileW(path.c_str());
-        }
-    } remover{copies};
 
     for (int i = ListView_GetNextItem(listView1_, -1, LVNI_SELECTED); i != -1;
          i = ListView_GetNextItem(listView1_, i, LVNI_SELECTED))
         attach(captures[i], formatIndex_ == 1 ? Image() : LoadBmpFile(captures[i]));
     if (attachments.empty()) attach(captures[currentIndex_], picture_);
-    SendMail(App().MainForm().Handle(), MakeMailFields(kProductWebSite, attachments));
+    return MailHandedOver(SendMail(App().MainForm().Handle(), MakeMailFields(kProductWebSite, attachments)));
 }
 
-void TEditor::Bmp1Click(int tag) {
+bool TEditor::Bmp1Click(int tag) {
     formatIndex_ = tag + 1;
     CheckFormatItem(formatIndex_);
-    ToolButton4Click();
+    return ToolButton4Click();
 }
 
 void TEditor::ToolButton5Click() {
@@ -104,27 +114,43 @@ void TEditor::ToolButton6Click() {
     OpenFolder(Handle(), App().TempFolderPath);
 }
 
-void TEditor::RemoveCapture(int index) {
+void TEditor::RemoveCaptures(const std::vector<int>& indices) {
+    if (indices.empty()) return;
     auto& captures = App().CaptureFiles;
-    DeleteFileW(captures[index].c_str());
-    captures.erase(captures.begin() + index);
-    rows_.erase(rows_.begin() + index);
-    ImageList_Remove(imageList1_.Get(), index);
-    ListView_DeleteItem(listView1_, index);
-    RenumberItems();
-}
-
-void TEditor::RenumberItems() {
-    thumbnails_.NewGeneration();
-    const int count = ItemCount();
-    for (int i = 0; i < count; ++i) {
-        NumberItem(i, false);
-        // Thumbnails still being made were numbered for the old list.
-        if (auto cached = thumbnails_.Request(i, App().CaptureFiles[i])) {
-            UniqueBitmap bitmap = BitmapFromImage(*cached);
-            ImageList_Replace(imageList1_.Get(), i, bitmap.Get(), nullptr);
-        }
+    const int count = static_cast<int>(captures.size());
+    // Where each item goes: its new index, or -1 when it is deleted.
+    std::vector<int> newIndex(static_cast<std::size_t>(count), 0);
+    for (int index : indices) {
+        DeleteFileW(captures[index].c_str());
+        newIndex[index] = -1;
     }
+    int kept = 0;
+    for (int& target : newIndex)
+        if (target == 0) target = kept++;
+    thumbnails_.Renumber(newIndex);
+
+    // The list, the paths, the rows and the thumbnails move together, each once.
+    SendMessageW(listView1_, WM_SETREDRAW, FALSE, 0);
+    if (kept == 0) {
+        ListView_DeleteAllItems(listView1_);
+        ImageList_RemoveAll(imageList1_.Get());
+    } else {
+        for (auto index = indices.rbegin(); index != indices.rend(); ++index) ListView_DeleteItem(listView1_, *index);
+        for (int i = indices.front() + 1; i < count; ++i) {
+            const int target = newIndex[i];
+            if (target < 0) continue;
+            captures[target] = std::move(captures[i]);
+            rows_[target] = std::move(rows_[i]);
+            ImageList_Copy(imageList1_.Get(), target, imageList1_.Get(), i, ILCF_MOVE);
+        }
+        ImageList_SetImageCount(imageList1_.Get(), static_cast<UINT>(kept));
+        // Captions follow positions; items before the first deleted one keep theirs.
+        for (int i = indices.front(); i < kept; ++i) NumberItem(i, false);
+    }
+    captures.resize(static_cast<std::size_t>(kept));
+    rows_.resize(static_cast<std::size_t>(kept));
+    SendMessageW(listView1_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(listView1_, nullptr, TRUE);
 }
 
 void TEditor::ClearPicture() {
@@ -136,12 +162,14 @@ void TEditor::ClearPicture() {
 void TEditor::ToolButton8Click() {
     if (!ConfirmPendingEdit()) return;
     if (ItemCount() == 0 || SelectedCount() == 0) return;
+    std::vector<int> doomed;
     if (SelectedCount() == 1) {
         // The current capture; with none current (a keyboard selection), the selected one.
-        RemoveCapture(currentIndex_ >= 0 ? currentIndex_ : FirstSelected());
+        doomed.push_back(currentIndex_ >= 0 ? currentIndex_ : FirstSelected());
     } else {
-        for (int i = FirstSelected(); i != -1; i = FirstSelected()) RemoveCapture(i);
+        for (int i = FirstSelected(); i != -1; i = ListView_GetNextItem(listView1_, i, LVNI_SELECTED)) doomed.push_back(i);
     }
+    RemoveCaptures(doomed);
     ClearPicture();
     if (ItemCount() == 0) ClearCaptureInfo();
 }

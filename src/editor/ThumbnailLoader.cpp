@@ -28,7 +28,39 @@ void ThumbnailLoader::NewGeneration() {
     std::lock_guard lock(mutex_);
     ++generation_;
     jobs_.clear();
+    working_.reset();
     finished_.clear();
+}
+
+void ThumbnailLoader::Renumber(const std::vector<int>& newIndex) {
+    std::lock_guard lock(mutex_);
+    // Announcements already posted carry the old generation and find nothing.
+    const int old = generation_++;
+    auto moved = [&](int index) {
+        return index >= 0 && index < static_cast<int>(newIndex.size()) ? newIndex[static_cast<std::size_t>(index)] : -1;
+    };
+    std::deque<Job> jobs;
+    for (Job& job : jobs_) {
+        if (const int index = moved(job.index); index >= 0) jobs.push_back({generation_, index, std::move(job.key)});
+    }
+    jobs_.swap(jobs);
+    if (working_) {
+        const int index = moved(working_->index);
+        if (index >= 0) {
+            working_->generation = generation_;
+            working_->index = index;
+        } else {
+            working_.reset();
+        }
+    }
+    std::map<std::pair<int, int>, Key> finished;
+    for (auto& [slot, key] : finished_) {
+        const int index = slot.first == old ? moved(slot.second) : -1;
+        if (index < 0) continue;
+        finished[{generation_, index}] = std::move(key);
+        if (target_) PostMessageW(target_, message_, static_cast<WPARAM>(generation_), index);
+    }
+    finished_.swap(finished);
 }
 
 std::optional<ThumbnailLoader::Key> ThumbnailLoader::KeyOf(const std::wstring& path) {
@@ -78,6 +110,7 @@ void ThumbnailLoader::Work() {
             if (stopping_) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            working_ = job;
         }
         Image thumbnail;
         try {
@@ -90,7 +123,10 @@ void ThumbnailLoader::Work() {
         {
             std::lock_guard lock(mutex_);
             cache_[job.key] = std::move(thumbnail);
-            if (job.generation != generation_) continue;
+            // The list may have been renumbered or read anew meanwhile.
+            if (!working_) continue;
+            job = std::move(*working_);
+            working_.reset();
             finished_[{job.generation, job.index}] = job.key;
             target = target_;
             message = message_;

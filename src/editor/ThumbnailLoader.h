@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "image/Image.h"
 
@@ -29,6 +30,10 @@ public:
     void SetTarget(HWND window, UINT message);
     // Forgets the queued work; the items are numbered anew from now on.
     void NewGeneration();
+    // Items were deleted or moved: item i is now newIndex[i], or gone when that
+    // is -1. Queued work and thumbnails made but not yet taken follow their
+    // items; the latter are announced again under their new numbers.
+    void Renumber(const std::vector<int>& newIndex);
     // The thumbnail at once when the file is unchanged since it was made;
     // otherwise queues it and returns nothing.
     std::optional<Image> Request(int index, const std::wstring& path);
@@ -57,6 +62,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    std::optional<Job> working_;  // the job the worker is on, numbered as the list is now
     std::map<Key, Image> cache_;
     std::map<std::pair<int, int>, Key> finished_;
     int generation_ = 0;
