@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the test levels and ends with one line "N passed, N failed".
+"""Runs the test levels and ends with one line "N passed, N failed, N skipped".
 
 Levels, in this order:
   unit  native GoogleTest over the logic (BUILD_DIR/native/unit_tests)
@@ -19,6 +19,10 @@ BUILD_DIR and DIST_DIR move the build and program folders as for scripts/build.s
 (defaults build/ and dist/ in the repository). Results, logs and e2e artifacts
 (screenshots, program output) go to BUILD_DIR/test-results and BUILD_DIR/e2e.
 Each level has a time-out; a level that times out is killed and counts as a failure.
+A level also fails when its exit status is not 0 although no failed test was
+recorded, and when it ran no test: with -k, a level named on the command line
+must run at least one selected test (with no level named, at least one level must).
+Skipped tests and e2e program starts that were retried are listed by name.
 """
 
 import argparse
@@ -51,13 +55,33 @@ class LevelResult:
         self.name = name
         self.passed = 0
         self.failed = 0
+        self.skipped = 0
         self.failures = []  # names of failed tests
+        self.skips = []  # names of skipped tests, with the reason
+        self.retries = []  # e2e program starts that were tried again, with why
         self.notes = []  # where to look
         self.seconds = 0.0
 
     def fail(self, name):
         self.failed += 1
         self.failures.append(name)
+
+    def skip(self, name, reason=""):
+        self.skipped += 1
+        self.skips.append(f"{name}: {reason}" if reason else name)
+
+    @property
+    def ran(self):
+        return self.passed + self.failed + self.skipped
+
+
+def check_exit_status(result, status, log_path):
+    """A level's exit status counts even when its report looks clean: a crash
+    after the report was written (a sanitizer's leak report, a Wine fault on the
+    way out) is a failure too."""
+    if status not in (None, 0) and not result.failed:
+        result.fail(f"{result.name}: exit status {status} with no failed test recorded (see log)")
+        result.notes.append(f"log: {log_path}")
 
 
 def run_logged(command, log_path, timeout, env=None, cwd=None):
@@ -96,19 +120,20 @@ def read_gtest_json(result, json_path, status, log_path):
         return
     for suite in report.get("testsuites", []):
         for test in suite.get("testsuite", []):
-            if test.get("status") == "NOTRUN" or test.get("result") in ("SKIPPED", "SUPPRESSED"):
+            # Filtered out by -k, or disabled: not run at all.
+            if test.get("status") == "NOTRUN" or test.get("result") == "SUPPRESSED":
                 continue
             name = f"{suite.get('name')}.{test.get('name')}"
             if test.get("failures"):
                 result.fail(name)
+            elif test.get("result") == "SKIPPED":
+                messages = [s.get("message", "") for s in test.get("skipped", []) if isinstance(s, dict)]
+                result.skip(name, " ".join(m.strip() for m in messages if m.strip()))
             else:
                 result.passed += 1
-    # Wine's exit status is not always the program's: trust the report, but a
-    # crash after it was written (sanitizer leak report, say) still counts.
-    if status not in (None, 0) and not result.failed and result.name == "unit":
-        result.fail(f"{result.name}: exit status {status} with all tests passed (see log)")
     if result.failed:
         result.notes.append(f"log: {log_path}")
+    check_exit_status(result, status, log_path)
 
 
 def run_unit(patterns):
@@ -173,11 +198,19 @@ def run_e2e(patterns):
         _kill_e2e_leftovers()
         result.fail(f"e2e: timed out after {TIMEOUTS['e2e'] * TIMEOUT_SCALE:.0f} s")
     if json_path.exists():
-        for test in json.loads(json_path.read_text()).get("tests", []):
+        report = json.loads(json_path.read_text())
+        for test in report.get("tests", []):
             if test["outcome"] == "passed":
                 result.passed += 1
             elif test["outcome"] == "failed":
                 result.fail(test["name"])
+            elif test["outcome"] == "skipped":
+                result.skip(test["name"], test.get("detail", ""))
+            result.retries += [f"{test['name']}: {why}" for why in test.get("retries", [])]
+        # With nothing selected the harness ends with 1; the selection check in
+        # main() reports that.
+        if report.get("selected", 1):
+            check_exit_status(result, status, log_path)
     elif status is not None:
         result.fail(f"e2e: no test report (exit status {status})")
     if result.failed:
@@ -244,6 +277,13 @@ def run_fuzz(patterns):
 RUNNERS = {"unit": run_unit, "fuzz": run_fuzz, "win": run_win, "e2e": run_e2e}
 
 
+def _write_summary(results):
+    """What the console showed, per level, for CI and for later reading."""
+    summary = {r.name: {"passed": r.passed, "failed": r.failed, "skipped": r.skipped, "failures": r.failures,
+                        "skips": r.skips, "retries": r.retries, "seconds": round(r.seconds, 1)} for r in results}
+    (RESULTS / "summary.json").write_text(json.dumps(summary, indent=1))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter,
@@ -259,6 +299,7 @@ def main():
     RESULTS.mkdir(parents=True, exist_ok=True)
 
     results = []
+    selection = " ".join(f"-k {p}" for p in args.patterns)
     for level in levels:
         print(f"== {level}", flush=True)
         started = time.monotonic()
@@ -268,16 +309,32 @@ def main():
             result = LevelResult(level)
             result.fail(f"{level}: {type(e).__name__}: {e}")
         result.seconds = time.monotonic() - started
+        # A level that ran nothing proves nothing. With -k and no level named,
+        # only the whole run must select something (checked below).
+        if not result.ran and not result.failed and (args.levels or not args.patterns):
+            result.fail(f"{level}: {selection} matched no test" if selection else f"{level}: no test ran")
         results.append(result)
-        print(f"== {level}: {result.passed} passed, {result.failed} failed ({result.seconds:.1f} s)", flush=True)
+        print(f"== {level}: {result.passed} passed, {result.failed} failed, {result.skipped} skipped "
+              f"({result.seconds:.1f} s)", flush=True)
         for name in result.failures:
             print(f"   FAILED {name}")
+        for name in result.skips:
+            print(f"   SKIPPED {name}")
+        for retry in result.retries:
+            print(f"   RETRIED {retry}")
         for note in result.notes:
             print(f"   {note}")
+    if selection and not args.levels and not any(r.ran for r in results):
+        nothing = LevelResult("selection")
+        nothing.fail(f"{selection} matched no test in any level")
+        results.append(nothing)
+        print(f"   FAILED {nothing.failures[0]}")
+    _write_summary(results)
 
     passed = sum(r.passed for r in results)
     failed = sum(r.failed for r in results)
-    print(f"{passed} passed, {failed} failed", flush=True)
+    skipped = sum(r.skipped for r in results)
+    print(f"{passed} passed, {failed} failed, {skipped} skipped", flush=True)
     return 0 if failed == 0 and passed > 0 else 1
 
 

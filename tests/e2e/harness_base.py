@@ -38,6 +38,16 @@ IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
 SCREEN = (1280, 800)
 TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
 
+# What the tests give a pick to get under way before they report a click: the
+# program asks for click reports 500 ms after the toolbar hides.
+PICK_SETTLE = 1.5
+# How long a test watches for something that must not happen (a box, a capture,
+# a window that shows or hides, a helper started). Absence can only be shown by
+# looking for a while, and never for less time than the positive checks give the
+# same thing to get under way.
+QUIET_SECONDS = 3
+assert QUIET_SECONDS >= PICK_SETTLE
+
 
 def scaled(seconds):
     return seconds * TIMEOUT_SCALE

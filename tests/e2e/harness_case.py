@@ -3,13 +3,13 @@ test, artifacts of failed tests, and the helpers the tests share."""
 
 import contextlib
 import shutil
-import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
 
 from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
-                          PATTERN_CLASS, log, scaled, wait_until)
+                          PATTERN_CLASS, QUIET_SECONDS, WORK_DIR, log, scaled, wait_until)
 from harness_display import Display
 from harness_pictures import write_bmp
 from harness_prefix import App, Prefix
@@ -59,6 +59,8 @@ class E2ETestCase(unittest.TestCase):
         self.artifacts = ARTIFACTS_DIR / self.id()
         shutil.rmtree(self.artifacts, ignore_errors=True)
         self.apps = []
+        # Program starts tried again, with why: in the report of the test.
+        self.retries = []
         self.display.park_pointer()
 
     def tearDown(self):
@@ -118,33 +120,73 @@ class E2ETestCase(unittest.TestCase):
 
     # Helpers for the tests.
     def start_app(self, wait_visible=True, timeout=60, env=None):
-        for last_try in (False, True):
-            app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
-            self.apps.append(app)
-            if not wait_visible or self.wait_main_window(app, timeout=timeout, launch_may_fail=not last_try):
-                return app
-            # Now and then Wine's launcher gives up at once; the program itself never
-            # ends silently before its window shows. One more start tells them apart.
-            print(f"harness: {EXE_NAME} ended at once with exit code {app.exit_code} and no output; "
-                  "starting it again", file=sys.stderr, flush=True)
+        """Starts the program and, with wait_visible, waits for its toolbar.
+
+        Now and then Wine's launcher gives up at once: the process ends with exit
+        code 1, silently, before any window of the program exists. The program
+        itself never ends that way, so that one case is started once more, with
+        the user data folder put back as it was before the first start (which may
+        have begun to provision it), and the retry is recorded in the report."""
+        before = self._keep_user_data() if wait_visible else None
+        try:
+            for last_try in (False, True):
+                app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
+                self.apps.append(app)
+                if not wait_visible or self.wait_main_window(app, timeout=timeout, launch_may_fail=not last_try):
+                    return app
+                why = (f"{EXE_NAME} ended with exit code {app.exit_code} before any window of it existed, "
+                       f"with nothing on stderr ({app.stderr_path.name}); started again")
+                self.retries.append(why)
+                log(f"harness: RETRY {self.id()}: {why}")
+                self._restore_user_data(before)
+        finally:
+            if before:
+                shutil.rmtree(before.parent, ignore_errors=True)
+
+    def _keep_user_data(self):
+        """A copy of the user data folder as it is now, or None when there is none."""
+        if not self.prefix.user_data_dir.is_dir():
+            return None
+        WORK_DIR.mkdir(parents=True, exist_ok=True)
+        copy = Path(tempfile.mkdtemp(prefix="user-data-", dir=WORK_DIR)) / "kept"
+        shutil.copytree(self.prefix.user_data_dir, copy)
+        return copy
+
+    def _restore_user_data(self, kept):
+        shutil.rmtree(self.prefix.user_data_dir, ignore_errors=True)
+        if kept:
+            shutil.copytree(kept, self.prefix.user_data_dir)
 
     def wait_main_window(self, app, timeout=60, launch_may_fail=False):
         """Waits for the toolbar to show and returns its state; fails at once if the
-        program ends instead, or with launch_may_fail returns None when it ended
-        with an error code and no output."""
+        program ends instead. With launch_may_fail, returns None for a start that
+        Wine's launcher dropped: exit code 1, nothing on stderr, and no main window
+        seen, shown or hidden, while it ran."""
         deadline = time.monotonic() + scaled(timeout)
+        window_seen = False
         while True:
             state = self.driver.window()
+            window_seen = window_seen or state is not None
             if state and state.visible:
                 return state
             if not app.running:
-                if launch_may_fail and app.exit_code != 0 and not app.stderr().strip():
+                if launch_may_fail and app.exit_code == 1 and not window_seen and not app.stderr().strip():
                     return None
                 self.fail(f"{EXE_NAME} ended with exit code {app.exit_code} before its window showed; "
                           f"stderr: {app.stderr()[-2000:]}")
             if time.monotonic() >= deadline:
                 self.fail(f"no visible window of class {MAIN_CLASS!r} within {scaled(timeout):.0f} s; "
                           f"window: {state}; message boxes: {self.driver.dialogs()}")
+            time.sleep(0.2)
+
+    def assert_quiet(self, check, message, seconds=QUIET_SECONDS):
+        """Watches for something that must not happen: check() must hold through
+        the whole window (QUIET_SECONDS, scaled), not only at its end."""
+        deadline = time.monotonic() + scaled(seconds)
+        while True:
+            self.assertTrue(check(), message)
+            if time.monotonic() >= deadline:
+                return
             time.sleep(0.2)
 
     def quit_app(self, app, timeout=60):

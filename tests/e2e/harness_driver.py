@@ -8,6 +8,11 @@ from harness_wine import run_wine
 
 
 
+class DriverError(RuntimeError):
+    """driver.exe itself failed (Wine did not run it, it crashed, timed out or was
+    misused): its answer says nothing about the program."""
+
+
 def _unescape(text):
     return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
 
@@ -70,6 +75,17 @@ class Driver:
         self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}{err}[rc={rc}]\n")
         return rc, out
 
+    def query(self, *args, absent, timeout=60):
+        """Runs a command that answers "not there" with exit status 1 and the line
+        absent; returns (found, output). Any other failure raises DriverError, so
+        a driver that did not run never reads as "nothing there"."""
+        rc, out = self.run(*args, timeout=timeout)
+        if rc == 0:
+            return True, out
+        if rc == 1 and any(line.startswith(absent) for line in out.splitlines()):
+            return False, out
+        raise DriverError(f"driver {' '.join(map(str, args))} failed with status {rc}: {out.strip()[-500:]}")
+
     @staticmethod
     def _fields(out):
         fields = {}
@@ -96,19 +112,21 @@ class Driver:
         return blocks
 
     def window(self, cls=MAIN_CLASS):
-        rc, out = self.run("window", cls)
-        return WindowState(self._fields(out)) if rc == 0 else None
+        """The state of the first top-level window of the class, or None when there is none."""
+        found, out = self.query("window", cls, absent="error=no window of class")
+        return WindowState(self._fields(out)) if found else None
 
     def wait_window(self, cls=MAIN_CLASS, state="--visible", timeout=60):
-        rc, out = self.run("wait-window", cls, state, int(scaled(timeout) * 1000), timeout=timeout)
-        if rc != 0:
+        found, out = self.query("wait-window", cls, state, int(scaled(timeout) * 1000), timeout=timeout,
+                                absent="error=timed out")
+        if not found:
             raise TimeoutError(f"window of class {cls!r} not {state.lstrip('-')} within {scaled(timeout):.0f} s")
         return WindowState(self._fields(out)) if state != "--gone" else None
 
     def windows_of_class(self, cls, visible=True):
         """Top-level windows of a class in any process: dicts of hwnd, pid, visible,
         style (int), rect (tuple) and title."""
-        rc, out = self.run("find-class", cls, *(["--visible"] if visible else []))
+        _, out = self.query("find-class", cls, *(["--visible"] if visible else []), absent="count=0")
         found = []
         for line in out.splitlines():
             if not line.startswith("window="):
@@ -121,12 +139,14 @@ class Driver:
         return found
 
     def dialogs(self, exe=EXE_NAME):
-        rc, out = self.run("dialogs", exe)
+        """The visible dialogs (#32770) of processes named exe; [] only when the driver says there are none."""
+        _, out = self.query("dialogs", exe, absent="count=0")
         return [Dialog(b) for b in self._blocks(out) if "hwnd" in b]
 
     def wait_dialog(self, exe=EXE_NAME, timeout=60):
-        rc, out = self.run("wait-dialog", exe, int(scaled(timeout) * 1000), timeout=timeout)
-        if rc != 0:
+        found, out = self.query("wait-dialog", exe, int(scaled(timeout) * 1000), timeout=timeout,
+                                absent="error=timed out")
+        if not found:
             raise TimeoutError(f"no message box of {exe} within {scaled(timeout):.0f} s")
         return [Dialog(b) for b in self._blocks(out) if "hwnd" in b]
 

@@ -86,10 +86,19 @@ class Prefix:
         status, out, err = run_wine(["wine", "reg", *args], self.env, scaled(120))
         return subprocess.CompletedProcess(args, -1 if status is None else status, out, err)
 
+    def _reg_query(self, *args):
+        """reg query; exit status 1 is reg's "not found". Anything else but 0 means
+        reg.exe itself failed, which must not read as a missing key."""
+        result = self._reg("query", *args)
+        if result.returncode not in (0, 1):
+            raise RuntimeError(f"reg query {' '.join(args)} failed with status {result.returncode}: "
+                               f"{result.stdout}{result.stderr}")
+        return result
+
     def reg_query(self, key, name):
         """(type, value) of a value, or None when the key or value is missing.
         REG_DWORD values come back as int."""
-        result = self._reg("query", key, "/v", name)
+        result = self._reg_query(key, "/v", name)
         if result.returncode != 0:
             return None
         for line in result.stdout.splitlines():
@@ -103,7 +112,7 @@ class Prefix:
         return None
 
     def reg_key_exists(self, key):
-        return self._reg("query", key).returncode == 0
+        return self._reg_query(key).returncode == 0
 
     def reg_add(self, key, name=None, value=None, kind="REG_DWORD"):
         args = ["add", key, "/f"]

@@ -37,16 +37,21 @@ class _JsonResult(unittest.TextTestResult):
             return
         self.records.append({"name": current["name"], "outcome": current["outcome"],
                              "seconds": round(time.monotonic() - current["started"], 1),
-                             "detail": "\n".join(current["detail"])})
+                             "detail": "\n".join(current["detail"]),
+                             "retries": list(getattr(test, "retries", []))})
 
     def _set(self, test, outcome, detail=""):
+        # A subtest's outcome is its test's: a skipped subtest after a failed one
+        # must not replace the test's record.
+        test = getattr(test, "test_case", test)
         if not self._current or self._current["name"] != test.id():
             # Errors of a class or module set-up arrive outside any test.
             self._current = {"name": test.id(), "outcome": None, "detail": [], "started": time.monotonic()}
             self._set(test, outcome, detail)
             self._finish(test)
             return
-        if self._current["outcome"] != "failed":
+        ranks = {None: 0, "skipped": 1, "passed": 2, "failed": 3}
+        if ranks[outcome] > ranks[self._current["outcome"]]:
             self._current["outcome"] = outcome
         if detail:
             self._current["detail"].append(detail)
@@ -70,7 +75,7 @@ class _JsonResult(unittest.TextTestResult):
 
     def addSkip(self, test, reason):
         super().addSkip(test, reason)
-        self._set(test, "skipped", reason)
+        self._set(test, "skipped", f"{test.id()}: {reason}" if hasattr(test, "test_case") else reason)
 
     def addExpectedFailure(self, test, err):
         super().addExpectedFailure(test, err)
@@ -100,5 +105,6 @@ def main(argv=None):
     finally:
         harness_case.stop_shared_display()
     if args.json:
-        Path(args.json).write_text(json.dumps({"tests": result.records}, indent=1))
+        report = {"selected": suite.countTestCases(), "tests": result.records}
+        Path(args.json).write_text(json.dumps(report, indent=1))
     return 0 if result.wasSuccessful() and result.testsRun else 1

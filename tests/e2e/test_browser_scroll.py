@@ -6,8 +6,8 @@ its own through "WM_HTML_GETOBJECT" and shows document row y in the colour
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, scaled, \
-    wait_until
+from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, PICK_SETTLE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, \
+    scaled, wait_until
 
 TARGET_CLASS = "BrowserTarget"
 SCROLL_COMMAND_ID = 102
@@ -50,7 +50,7 @@ class BrowserScrollTest(E2ETestCase):
         the hook library reports it once the pick is under way."""
         self.driver.post(WM_COMMAND, SCROLL_COMMAND_ID)
         self.driver.wait_window(MAIN_CLASS, "--hidden")
-        time.sleep(scaled(1.5))
+        time.sleep(scaled(PICK_SETTLE))
         self.driver.post(MSG_HOOK_MOUSE, LEFT_DOWN)
 
     def wait_capture(self):

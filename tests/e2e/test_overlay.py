@@ -186,8 +186,8 @@ class OverlayTest(E2ETestCase):
             self.move(300, 200)
             self.key("Escape")
             self.wait_closed()
-            time.sleep(1)
-            self.assertEqual(self.capture_names(), [f"{i}.bmp" for i in range(number)])
+            self.assert_quiet(lambda: self.capture_names() == [f"{i}.bmp" for i in range(number)],
+                              "a capture was stored after Esc")
             # Ready for the next command: its first click counts again.
             self.start_shape("rectangle")
             self.click(500, 300)
@@ -238,9 +238,8 @@ class OverlayTest(E2ETestCase):
         self.key("Escape")
         self.wait_closed()
         # No repeat started a second overlay once the first had closed.
-        time.sleep(2)
-        self.assertFalse(self.driver.window(OVERLAY_CLASS).visible)
-        self.assertTrue(self.driver.window().visible)
+        self.assert_quiet(lambda: not self.driver.window(OVERLAY_CLASS).visible and self.driver.window().visible,
+                          "a repeat of F9 started a second overlay")
         self.assertEqual(self.capture_names(), [])
 
         # A new press starts the command again, and its first click counts.

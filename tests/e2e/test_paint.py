@@ -1,13 +1,11 @@
 """Opening the current capture in Paint from the library, received by the stand-in
 mspaint.exe beside the program, which records its command line."""
 
-import time
 import unittest
 
-from harness import HELPERS_DIR, LIBRARY_CLASS, E2ETestCase, scaled, wait_until
+from harness import HELPERS_DIR, LIBRARY_CLASS, E2ETestCase, wait_until
 
 # Longer than the stand-in takes to start and write, which the positive cases show.
-NO_PAINT_WAIT = 3
 
 
 class PaintTest(E2ETestCase):
@@ -26,10 +24,7 @@ class PaintTest(E2ETestCase):
 
         # No current capture yet: nothing is opened.
         self.click_button("Editor", LIBRARY_CLASS)
-        deadline = time.monotonic() + scaled(NO_PAINT_WAIT)
-        while time.monotonic() < deadline:
-            self.assertEqual(self.paint_lines(), [], "Paint was started with no current capture")
-            time.sleep(0.2)
+        self.assert_quiet(lambda: not self.paint_lines(), "Paint was started with no current capture")
 
         # The Editor button, and a double click on a list item.
         for n, (how, item) in enumerate([("Editor button", items[1]), ("double click", items[0])]):

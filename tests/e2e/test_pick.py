@@ -6,8 +6,8 @@ button_dialog.exe, a window with a title bar holding a push button."""
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, scaled, \
-    wait_until
+from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, PICK_SETTLE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, \
+    scaled, wait_until
 
 TARGET_CLASS = "ScrollTarget"
 DIALOG_CLASS = "ButtonDialog"
@@ -63,7 +63,7 @@ class PickTest(E2ETestCase):
         self.driver.post(WM_COMMAND, command_id)
         self.driver.wait_window(MAIN_CLASS, "--hidden")
         # The pick asks for click reports 500 ms after the toolbar hides.
-        time.sleep(scaled(1.5))
+        time.sleep(scaled(PICK_SETTLE))
         self.driver.post(MSG_HOOK_MOUSE, code)
 
     def assert_document_rows(self, bmp, first_row, rows, columns):
@@ -143,8 +143,7 @@ class PickTest(E2ETestCase):
 
         # As the hook library reports Esc pressed while the program is idle.
         self.driver.hook_key(VK["ESC"])
-        time.sleep(scaled(1))
-        self.assertTrue(self.driver.window().visible, "the toolbar hid after Esc")
+        self.assert_quiet(lambda: self.driver.window().visible, "the toolbar hid after Esc")
         self.assertEqual(self.capture_names(), [])
 
         # Still idle: the window command runs. Esc during its pick does not end the
@@ -152,8 +151,7 @@ class PickTest(E2ETestCase):
         self.driver.post(WM_COMMAND, WINDOW_COMMAND_ID)
         self.driver.wait_window(MAIN_CLASS, "--hidden")
         self.driver.hook_key(VK["ESC"])
-        time.sleep(scaled(1.5))
-        self.assertFalse(self.driver.window().visible, "Esc ended the window pick")
+        self.assert_quiet(lambda: not self.driver.window().visible, "Esc ended the window pick")
         self.assertEqual(self.capture_names(), [])
         self.driver.post(MSG_HOOK_MOUSE, LEFT_DOWN)
         self.driver.wait_window(MAIN_CLASS, "--visible")

@@ -2,13 +2,11 @@
 Wine's that writes its job to a file (tests/helpers/install_printer.cpp). Wine's
 PostScript driver prints at 300 dpi; the screen has 96."""
 
-import time
 import unittest
 
 from harness import HELPERS_DIR, LIBRARY_CLASS, E2ETestCase, run_wine, scaled, wait_until, write_bmp
 
 PRINTER = "Harrowmede Test PostScript"
-NO_PRINT_WAIT = 3
 
 
 class PrintTest(E2ETestCase):
@@ -27,10 +25,7 @@ class PrintTest(E2ETestCase):
 
         # No current capture yet: nothing is printed.
         self.click_button("Print", LIBRARY_CLASS)
-        deadline = time.monotonic() + scaled(NO_PRINT_WAIT)
-        while time.monotonic() < deadline:
-            self.assertFalse(output.exists(), "printed with no current capture")
-            time.sleep(0.2)
+        self.assert_quiet(lambda: not output.exists(), "printed with no current capture")
 
         self.click_item(items[0])
         self.click_button("Print", LIBRARY_CLASS)

@@ -1,9 +1,8 @@
 """Closing the toolbar hides it to the tray; the first such close explains it in a balloon."""
 
-import time
 import unittest
 
-from harness import MSG_SHOW_TOOLBAR, E2ETestCase, scaled, wait_until
+from harness import MSG_SHOW_TOOLBAR, E2ETestCase, wait_until
 
 TTS_BALLOON = 0x40
 WM_CLOSE = 0x10
@@ -19,10 +18,7 @@ class CloseToTrayTest(E2ETestCase):
     def assert_no_balloon(self):
         # Absence can only be shown by looking for a while: longer than the tray's own
         # delay, which the positive case measures.
-        deadline = time.monotonic() + scaled(NO_BALLOON_WAIT)
-        while time.monotonic() < deadline:
-            self.assertEqual(self.balloons(), [], "a tray balloon appeared")
-            time.sleep(0.5)
+        self.assert_quiet(lambda: not self.balloons(), "a tray balloon appeared", seconds=NO_BALLOON_WAIT)
 
     def close_to_tray(self, app):
         self.driver.close()
