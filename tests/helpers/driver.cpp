@@ -44,7 +44,10 @@ constexpr wchar_t kUsage[] =
     L"  menu-choose EXE INDEX               pick an item of the open pop-up menu of EXE\n"
     L"  key-cycle KEY CLASS TIMEOUT_MS      send KEY, wait for CLASS to hide and show again\n"
     L"  show-time CLASS MSG WPARAM LPARAM TARGET [--unix-pid N] [--idle MS] [--timeout MS]\n"
-    L"                                      post MSG, time TARGET visible, painted, process idle\n";
+    L"                                      post MSG, time TARGET visible, painted, process idle\n"
+    L"  hit-test X Y                        the window at a screen point and its WM_NCHITTEST answer\n"
+    L"  clipboard-clear                     empty the clipboard\n"
+    L"  clipboard-dib FILE                  write the clipboard's CF_DIB to FILE as a bitmap file\n";
 
 }  // namespace
 
@@ -93,6 +96,9 @@ constexpr Command kCommands[] = {
     {L"menu-choose", MenuChoose},
     {L"key-cycle", KeyCycle},
     {L"show-time", ShowTime},
+    {L"hit-test", HitTest},
+    {L"clipboard-clear", ClipboardClear},
+    {L"clipboard-dib", ClipboardDib},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ int Press(const Arguments& args);
 int Close(const Arguments& args);
 int Move(const Arguments& args);
 int Toolbar(const Arguments& args);
+int HitTest(const Arguments& args);
 
 // ControlCommands.cpp: list view, status bar, dialog controls, pop-up menus.
 int ListView(const Arguments& args);
@@ -40,5 +41,9 @@ int ShowTime(const Arguments& args);
 int Focus(const Arguments& args);
 int Pids(const Arguments& args);
 int LaunchTime(const Arguments& args);
+
+// ClipboardCommands.cpp: the clipboard the processes of the prefix share.
+int ClipboardClear(const Arguments& args);
+int ClipboardDib(const Arguments& args);
 
 }  // namespace hsc::driver

@@ -194,3 +194,25 @@ int Toolbar(const std::vector<std::wstring>& args) {
 }
 
 }  // namespace hsc::driver
+
+namespace hsc::driver {
+
+// What lies at a screen point: the window WindowFromPoint finds, its top-level
+// window, and the hit-test code the window answers (HTCLIENT, HTCAPTION, HTCLOSE...).
+int HitTest(const Arguments& args) {
+    unsigned long long x = 0, y = 0;
+    if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) return Usage();
+    const POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
+    HWND hwnd = WindowFromPoint(point);
+    if (!hwnd) return Fail(L"no window at the point");
+    DWORD_PTR hit = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y), SMTO_ABORTIFHUNG, 5000, &hit))
+        return Fail(L"WM_NCHITTEST got no answer");
+    Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(hwnd)));
+    Print(L"class=" + hsc::testing::Escaped(ClassOf(hwnd)));
+    Print(L"root=" + Hex(reinterpret_cast<ULONG_PTR>(GetAncestor(hwnd, GA_ROOT))));
+    Print(L"hit=" + std::to_wstring(static_cast<LONG>(static_cast<LONG_PTR>(hit))));
+    return 0;
+}
+
+}  // namespace hsc::driver
