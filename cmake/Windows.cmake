@@ -1,12 +1,46 @@
-# Cross build: the program, the hook library, the Win32 tests and the test helpers.
+# Windows build, with MinGW-w64 (the cross build of scripts/build.sh) or with
+# MSVC on Windows: the program, the hook library, the Win32 tests and the test helpers.
+#
 # HSC_GEN_DIR holds the assets the native build generates (icon, shutter sound).
-set(HSC_GEN_DIR "${CMAKE_SOURCE_DIR}/build/gen" CACHE PATH "generated assets")
+# Left empty, the generator is built here and run on this machine (or through
+# the toolchain's emulator).
+set(HSC_GEN_DIR "" CACHE PATH "generated assets (app.ico, Camera.wav); empty: generate them here")
 set(HSC_DIST_DIR "${CMAKE_SOURCE_DIR}/dist" CACHE PATH "program folder to lay out")
+# GoogleTest is built from its sources with this toolchain when this names them
+# (Debian's googletest package puts them there); otherwise find_package(GTest)
+# finds one built for this toolchain (vcpkg's gtest, for one).
+set(HSC_GOOGLETEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH
+    "GoogleTest source folder to build with this toolchain; empty or missing: find_package(GTest)")
 set(DIST_DIR "${HSC_DIST_DIR}")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 winmm comdlg32)
+if(MINGW)
+  # The C and C++ runtimes go into every module (MSVC: CMAKE_MSVC_RUNTIME_LIBRARY).
+  set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+  # wmain and wWinMain entry points.
+  set(UNICODE_ENTRY -municode)
+else()
+  set(STATIC_RUNTIME)
+  set(UNICODE_ENTRY)
+endif()
+
+if(NOT HSC_GEN_DIR)
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR "Set HSC_GEN_DIR to the folder make_assets wrote (scripts/build.sh does), "
+                        "or give the toolchain an emulator that runs its programs")
+  endif()
+  set(HSC_GEN_DIR ${CMAKE_BINARY_DIR}/gen)
+  add_executable(make_assets ${CMAKE_SOURCE_DIR}/tools/make_assets.cpp)
+  target_link_libraries(make_assets PRIVATE logic)
+  target_link_options(make_assets PRIVATE ${STATIC_RUNTIME})
+  add_custom_command(OUTPUT ${HSC_GEN_DIR}/app.ico ${HSC_GEN_DIR}/Camera.wav
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HSC_GEN_DIR}
+    COMMAND make_assets ${HSC_GEN_DIR}
+    DEPENDS make_assets
+    COMMENT "Generating the icon and the shutter sound")
+  add_custom_target(assets DEPENDS ${HSC_GEN_DIR}/app.ico ${HSC_GEN_DIR}/Camera.wav)
+endif()
 
 set(ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set(HOOK_SOURCE ${CMAKE_SOURCE_DIR}/src/hook/CapHook.cpp)
@@ -17,8 +51,17 @@ list(REMOVE_ITEM APP_SOURCES ${ENTRY_SOURCE} ${HOOK_SOURCE})
 add_library(platform STATIC ${APP_SOURCES})
 target_link_libraries(platform PUBLIC logic ${WIN_LIBS})
 
+# A WIN32 executable: MSVC's linker finds wWinMain by itself.
 add_executable(ScreenCapture WIN32 ${ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc)
-target_link_options(ScreenCapture PRIVATE -municode ${STATIC_RUNTIME})
+target_link_options(ScreenCapture PRIVATE ${UNICODE_ENTRY} ${STATIC_RUNTIME})
+if(MSVC)
+  # The resource script embeds the manifest; a second one from the linker
+  # would collide with it (CVT1100 duplicate resource).
+  target_link_options(ScreenCapture PRIVATE /MANIFEST:NO)
+endif()
+if(TARGET assets)
+  add_dependencies(ScreenCapture assets)
+endif()
 target_link_libraries(ScreenCapture PRIVATE platform)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc PROPERTIES
   OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest")
@@ -29,25 +72,36 @@ set_target_properties(CapHook PROPERTIES PREFIX "")
 target_link_options(CapHook PRIVATE ${STATIC_RUNTIME})
 target_link_libraries(CapHook PRIVATE logic user32)
 
-# GoogleTest from Debian's sources, built with this toolchain.
-set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(HSC_GOOGLETEST_SOURCE_DIR AND EXISTS ${HSC_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${HSC_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(GTEST_MAIN gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  set(GTEST_MAIN GTest::gtest_main)
+endif()
 
 file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
 add_executable(win_tests ${WIN_TESTS})
 target_link_options(win_tests PRIVATE ${STATIC_RUNTIME})
-target_link_libraries(win_tests PRIVATE platform gtest_main)
+target_link_libraries(win_tests PRIVATE platform ${GTEST_MAIN})
 # The hook tests load the library from beside the test exe.
 add_dependencies(win_tests CapHook)
 
 # Each source file becomes an exe of its own name, linked with the given libraries.
+# They are console programs, also those whose entry is wWinMain: MinGW's
+# -municode start-up calls whichever is there; MSVC's is named.
 function(add_programs sources)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
-    target_link_options(${name} PRIVATE -municode ${STATIC_RUNTIME})
+    target_link_options(${name} PRIVATE ${UNICODE_ENTRY} ${STATIC_RUNTIME})
+    file(STRINGS ${source} winMain REGEX "wWinMain\\(")
+    if(MSVC AND winMain)
+      target_link_options(${name} PRIVATE /ENTRY:wWinMainCRTStartup)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARGN})
   endforeach()
 endfunction()
@@ -67,6 +121,9 @@ add_custom_target(dist ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${DEFAULT_FILES} ${HSC_GEN_DIR}/Camera.wav ${DIST_DIR}
   DEPENDS ScreenCapture CapHook ${DEFAULT_FILES}
   COMMENT "Laying out dist/")
+if(TARGET assets)
+  add_dependencies(dist assets)
+endif()
 
 # Test-only stand-in DLLs: each tests/helpers/dll/NAME.cpp (with NAME.def when there
 # is one) becomes NAME.dll beside the test exe. The targets carry a prefix so that
