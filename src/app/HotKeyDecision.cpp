@@ -1,7 +1,5 @@
 #include "app/HotKeyDecision.h"
 
-#include <algorithm>
-
 namespace hsc {
 
 namespace {
@@ -11,8 +9,7 @@ constexpr std::uint32_t kReleaseBit = 0x80000000u;
 bool IsKeyPress(const KeyEvent& event) { return (event.keyData & kReleaseBit) == 0; }
 
 bool EntryMatches(const HotKeyTable& table, int entry, const KeyEvent& event) {
-    return IsKeyPress(event) && table.modifiers[entry] != kDeletedModifiers &&
-           table.keys[entry] == event.virtualKey && table.modifiers[entry] == event.modifiers;
+    return IsKeyPress(event) && EntryPressed(table, entry, event.virtualKey, event.modifiers);
 }
 
 HotKeyDecision DecideHotKey(const HotKeyTable& table, const KeyEvent& event, const HotKeyContext& context) {
@@ -33,14 +30,10 @@ HotKeyDecision DecideHotKey(const HotKeyTable& table, const KeyEvent& event, con
     if (IsKeyPress(event) && event.virtualKey == kVkEscape && context.currentCommand == Command::Scroll)
         decision.stopScrolling = true;
 
-    const int count = std::clamp(table.count, 0, kHotKeyCapacity);
-    for (int i = 0; i < count; ++i) {
-        if (!EntryMatches(table, i, event)) continue;
-        if (context.commandIdle) {
-            decision.action = HotKeyAction::RunCommand;
-            decision.command = CommandOfTag(i);
-        }
-        break;
+    const int entry = IsKeyPress(event) ? FirstEntryPressed(table, event.virtualKey, event.modifiers) : -1;
+    if (entry >= 0 && context.commandIdle) {
+        decision.action = HotKeyAction::RunCommand;
+        decision.command = CommandOfTag(entry);
     }
     return decision;
 }

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "settings/HotKeys.h"
+
 namespace hsc {
 
 // Messages the hook library posts to its target window (WM_USER + 100, + 101).
@@ -28,9 +30,11 @@ constexpr std::uint32_t kXButtonUp = 0x20C;
 constexpr std::uint32_t kMouseHWheel = 0x20E;
 
 // Keys seen down and not yet released, so a press of a key already down is
-// reported as an auto-repeat.
+// reported as an auto-repeat; and the keys whose press was kept from the
+// foreground program, so their release is kept from it too.
 struct KeyboardState {
     std::array<bool, 256> down{};
+    std::array<bool, 256> kept{};
 };
 
 // WPARAM and LPARAM of a key report, as WM_KEYDOWN/WM_KEYUP would carry them.
@@ -44,6 +48,21 @@ struct KeyReport {
 // bit 31 on release. Updates the down-state of the key.
 KeyReport ReportKey(KeyboardState& state, std::uint32_t virtualKey, std::uint32_t scanCode,
                     std::uint32_t flags);
+
+// Ctrl 1 + Alt 2 + Shift 4 as held now, left or right, from the keys seen down.
+std::uint8_t HeldModifiers(const KeyboardState& state);
+
+struct KeyDecision {
+    KeyReport report;
+    bool swallow = false;  // keep it from the program in the foreground
+};
+
+// What to do with one low-level key event: it is always reported; a press
+// that matches an entry of the hot key list (its key with exactly its
+// modifiers, as held at the press) and the release of such a press are kept
+// from the foreground program, which would otherwise act on the key too.
+KeyDecision DecideKey(KeyboardState& state, const HotKeyTable& hotKeys, std::uint32_t virtualKey,
+                      std::uint32_t scanCode, std::uint32_t flags);
 
 enum MouseMode : int { kMouseOff = 0, kWindowPick = 1, kScrollPick = 2 };
 

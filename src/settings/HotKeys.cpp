@@ -1,5 +1,7 @@
 #include "settings/HotKeys.h"
 
+#include <algorithm>
+
 namespace hsc {
 
 namespace {
@@ -17,6 +19,19 @@ constexpr const wchar_t* kPrefixes[8] = {
 };
 
 }  // namespace
+
+bool EntryPressed(const HotKeyTable& table, int entry, std::uint8_t virtualKey, std::uint8_t modifiers) {
+    const auto i = static_cast<std::size_t>(entry);
+    return table.keys[i] != 0 && table.modifiers[i] != kDeletedModifiers && table.keys[i] == virtualKey &&
+           table.modifiers[i] == modifiers;
+}
+
+int FirstEntryPressed(const HotKeyTable& table, std::uint8_t virtualKey, std::uint8_t modifiers) {
+    const int count = std::clamp(table.count, 0, kHotKeyCapacity);
+    for (int i = 0; i < count; ++i)
+        if (EntryPressed(table, i, virtualKey, modifiers)) return i;
+    return -1;
+}
 
 std::uint8_t DefaultHotKey(int slot) {
     if (slot < 0 || slot >= kHotKeySlots) return 0;

@@ -18,6 +18,12 @@ struct HotKeyTable {
     int count = 0;
 };
 
+// Entry i is pressed by a key with a modifier set: its key with exactly its
+// modifier set. A deleted entry and an entry without a key never match.
+bool EntryPressed(const HotKeyTable& table, int entry, std::uint8_t virtualKey, std::uint8_t modifiers);
+// The first entry below the table's count that the key presses, or -1.
+int FirstEntryPressed(const HotKeyTable& table, std::uint8_t virtualKey, std::uint8_t modifiers);
+
 // Default key of slot 0..5: F12 down to F7, no modifiers; 0 for other slots.
 std::uint8_t DefaultHotKey(int slot);
 

@@ -183,5 +183,49 @@ TEST(PackPoint, SignedWordsLikeMouseMessages) {
     EXPECT_EQ(static_cast<std::int16_t>(PackPoint(-300, 0) & 0xFFFF), -300);
 }
 
+// Which key events the library keeps from the foreground program, with F12
+// and Ctrl+Shift+A as hot keys and a deleted entry for F11.
+TEST(KeyDecision, KeepsHotKeyPressesAndTheirReleasesFromTheForegroundProgram) {
+    constexpr std::uint32_t kA = 'A', kAScan = 0x1E, kLeftShift = 0xA0, kShiftScan = 0x2A, kF11 = 0x7A;
+    HotKeyTable hotKeys;
+    hotKeys.count = 3;
+    hotKeys.keys = {static_cast<std::uint8_t>(kF12), static_cast<std::uint8_t>(kA), static_cast<std::uint8_t>(kF11)};
+    hotKeys.modifiers = {0, kCtrl | kShift, kDeletedModifiers};
+    struct Step {
+        std::uint32_t virtualKey;
+        std::uint32_t flags;
+        bool swallowed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"hot key, its repeat and its release", {{kF12, 0, true}, {kF12, 0, true}, {kF12, kLowLevelUp, true}}},
+        {"a key that is no hot key", {{kF4, 0, false}, {kF4, kLowLevelUp, false}}},
+        {"modifiers must match exactly",
+         {{kRightCtrl, 0, false}, {kF12, 0, false}, {kF12, kLowLevelUp, false}, {kRightCtrl, kLowLevelUp, false}}},
+        {"left and right modifiers count alike",
+         {{kRightCtrl, 0, false},
+          {kLeftShift, 0, false},
+          {kA, 0, true},
+          {kRightCtrl, kLowLevelUp, false},
+          {kA, kLowLevelUp, true},
+          {kLeftShift, kLowLevelUp, false},
+          {kA, 0, false}}},
+        {"a deleted entry keeps nothing", {{kF11, 0, false}, {kF11, kLowLevelUp, false}}},
+        {"a release whose press went through goes through", {{kF12, kLowLevelUp, false}}},
+    };
+    for (const Case& c : cases) {
+        KeyboardState state;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const std::uint32_t scan = step.virtualKey == kF12 ? kF12Scan : step.virtualKey == kA ? kAScan : kShiftScan;
+            const KeyDecision decision = DecideKey(state, hotKeys, step.virtualKey, scan, step.flags);
+            EXPECT_EQ(decision.swallow, step.swallowed) << c.name << ", step " << i;
+            EXPECT_EQ(decision.report.virtualKey, step.virtualKey) << c.name << ", step " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hsc

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/HookLibrary.h"
@@ -267,6 +269,53 @@ TEST_F(CapHookTest, LeftClickDuringPickReportsPressOnly) {
     EXPECT_EQ(reports[0].wParam, 0x201u);
     EXPECT_TRUE(Messages(window_, WM_LBUTTONDOWN).empty());
     EXPECT_TRUE(Messages(window_, WM_LBUTTONUP).empty());
+}
+
+// The hooks run on the library's own thread: a calling thread that is busy
+// holds up neither the system's input nor the reports, which wait for it in
+// its queue.
+TEST_F(CapHookTest, InputFlowsAndEveryReportArrivesWhileTheCallingThreadIsBusy) {
+    constexpr int kPresses = 5;
+    std::atomic<ULONGLONG> sentAt{0};
+    const ULONGLONG busyFrom = GetTickCount64();
+    std::thread typist([&] {
+        for (int i = 0; i < kPresses; ++i) PressAndReleaseF12();
+        sentAt = GetTickCount64();
+    });
+    Sleep(1000);  // the calling thread answers nothing meanwhile
+    const ULONGLONG busyUntil = GetTickCount64();
+    typist.join();
+    EXPECT_LT(sentAt.load() - busyFrom, busyUntil - busyFrom)
+        << "the key presses waited for the busy thread";
+    ASSERT_TRUE(WaitFor(window_, kKeyReport, 2 * kPresses));
+    Settle();
+    EXPECT_EQ(Messages(window_, kKeyReport).size(), static_cast<size_t>(2 * kPresses));
+}
+
+TEST_F(CapHookTest, HotKeyPressIsKeptFromTheFocusedWindowOtherKeysReachIt) {
+    HotKeyTable table;
+    table.count = 1;
+    table.keys[0] = static_cast<std::uint8_t>(kF12);
+    library_.SetList(table);
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    constexpr WORD kF4 = VK_F4, kF4Scan = 0x3E;
+    // F4 reaching the window shows the keyboard goes there at all.
+    Key(kF4, kF4Scan, false);
+    Key(kF4, kF4Scan, true);
+    ASSERT_TRUE(WaitFor(window_, WM_KEYUP, 1)) << "keys do not reach the focused window";
+    PressAndReleaseF12();
+    ASSERT_TRUE(WaitFor(window_, kKeyReport, 4));
+    Settle();
+    std::vector<WPARAM> keysSeen;
+    for (const Received& r : received_)
+        if (r.window == window_ && (r.message == WM_KEYDOWN || r.message == WM_KEYUP)) keysSeen.push_back(r.wParam);
+    EXPECT_EQ(keysSeen, (std::vector<WPARAM>{kF4, kF4})) << "F12 is a hot key: kept from the window";
+
+    // With an empty list (while hot keys are being typed in) F12 reaches the window again.
+    library_.SetList(HotKeyTable{});
+    PressAndReleaseF12();
+    EXPECT_TRUE(WaitFor(window_, WM_KEYUP, 2));
 }
 
 }  // namespace
