@@ -1,0 +1,95 @@
+// The capture commands and their single exit, in-process with the program's
+// own windows (the main window, library, chooser and overlay), the output
+// action Temp, and the capture folder named by the user's Config.ini.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Application.h"
+#include "app/TzForm.h"
+#include "capture/CaptureCommands.h"
+#include "editor/TEditor.h"
+#include "settings/IniProfileStore.h"
+#include "settings/UserData.h"
+#include "ScratchFiles.h"
+
+namespace hsc {
+namespace {
+
+using testing::ScratchFolder;
+
+Image Solid(int width, int height, std::uint32_t colour) {
+    Image picture(width, height);
+    for (auto& pixel : picture.pixels) pixel = colour;
+    return picture;
+}
+
+void NameCaptureFolder(const std::wstring& folder) {
+    IniProfileStore(ConfigFilePath()).WriteString(L"OutPut", L"TempFolder", folder);
+}
+
+class CapturePipelineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitCommonControls();
+        application_ = std::make_unique<Application>();
+        application_->CreateWindows();
+    }
+
+    static void TearDownTestSuite() {
+        application_->Hooks.RemoveHook();
+        application_.reset();
+    }
+
+    void SetUp() override {
+        Settings& settings = App().CurrentSettings;
+        settings.outputAction = output::kTemp;
+        settings.showToolsBar = true;
+        settings.playSound = false;
+    }
+
+    void TearDown() override { NameCaptureFolder(App().TempFolderPath); }
+
+    static inline std::unique_ptr<Application> application_;
+};
+
+TEST_F(CapturePipelineTest, AFailedStoreLeavesTheLibraryAsItWas) {
+    ScratchFolder folder(L"captures");
+    // Typed by hand without the closing backslash: the capture still goes inside.
+    NameCaptureFolder(folder.Path().substr(0, folder.Path().size() - 1));
+    App().Captures().DeliverCapture(Solid(4, 3, 0x00FF0000), 24);
+    EXPECT_TRUE(FileExists(folder.Path() + L"0.bmp"));
+    ASSERT_FALSE(App().CaptureFiles.empty());
+    EXPECT_EQ(App().CaptureFiles.back(), folder.Path() + L"0.bmp");
+
+    const std::vector<std::wstring> filesBefore = App().CaptureFiles;
+    const int currentBefore = App().Editor().CurrentIndex();
+    NameCaptureFolder(folder.Path() + L"gone\\");
+    EXPECT_THROW(App().Captures().DeliverCapture(Solid(8, 8, 0x000000FF), 24), UserError);
+    EXPECT_EQ(App().CaptureFiles, filesBefore);
+    EXPECT_EQ(App().Editor().CurrentIndex(), currentBefore);
+    const Image& shown = App().Editor().Picture();
+    EXPECT_EQ(shown.width, 4);
+    EXPECT_EQ(shown.height, 3);
+    EXPECT_EQ(shown.pixels.front(), 0x00FF0000u) << "the library shows a capture that was never stored";
+}
+
+TEST_F(CapturePipelineTest, AFailedFullScreenCaptureEndsTheCommandAsASuccessDoes) {
+    ScratchFolder folder(L"captures");
+    NameCaptureFolder(folder.Path() + L"gone\\");
+    TzForm& toolbar = App().MainForm();
+    EXPECT_THROW(toolbar.RunCommand(Command::FullScreen), UserError);
+    EXPECT_TRUE(App().CommandIdle) << "hot keys would stay dead";
+    EXPECT_TRUE(toolbar.Visible()) << "the toolbar stays hidden";
+
+    // The next command runs and succeeds.
+    NameCaptureFolder(folder.Path());
+    toolbar.RunCommand(Command::FullScreen);
+    EXPECT_TRUE(FileExists(folder.Path() + L"0.bmp"));
+    EXPECT_TRUE(App().CommandIdle);
+}
+
+}  // namespace
+}  // namespace hsc
