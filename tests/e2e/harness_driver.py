@@ -266,6 +266,15 @@ class Driver:
             raise TimeoutError(f"{cls!r} did not hide and show again after {key}: {out.strip()}")
         return {k: float(v) for k, v in self._fields(out).items() if k.endswith("_ms")}
 
+    def answer_time(self, key, cls=MAIN_CLASS, timeout=60):
+        """Presses key, waits for the window to hide, and returns the milliseconds the
+        window then took to answer a sent message."""
+        rc, out = self.run("answer-time", key, cls, int(scaled(timeout) * 1000), timeout=timeout + 15)
+        fields = self._fields(out)
+        if rc != 0 or "answer_ms" not in fields:
+            raise RuntimeError(f"answer-time {key} {cls} failed: {out.strip()}")
+        return float(fields["answer_ms"])
+
     def show_time(self, msg, wparam, lparam, target, sender=MAIN_CLASS, unix_pid=None, idle_ms=1500, timeout=600):
         """Posts a message and times the target window: visible, painted and, given
         the Linux process id of its program, that process idle; with its memory."""

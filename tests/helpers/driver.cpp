@@ -43,6 +43,7 @@ constexpr wchar_t kUsage[] =
     L"  combo-select DIALOG ID INDEX        choose a combo box entry as a pick from its list\n"
     L"  menu-choose EXE INDEX               pick an item of the open pop-up menu of EXE\n"
     L"  key-cycle KEY CLASS TIMEOUT_MS      send KEY, wait for CLASS to hide and show again\n"
+    L"  answer-time KEY CLASS TIMEOUT_MS    send KEY, wait for CLASS to hide, time its answer to a sent message\n"
     L"  show-time CLASS MSG WPARAM LPARAM TARGET [--unix-pid N] [--idle MS] [--timeout MS]\n"
     L"                                      post MSG, time TARGET visible, painted, process idle\n"
     L"  hit-test X Y                        the window at a screen point and its WM_NCHITTEST answer\n"
@@ -95,6 +96,7 @@ constexpr Command kCommands[] = {
     {L"combo-select", ComboSelect},
     {L"menu-choose", MenuChoose},
     {L"key-cycle", KeyCycle},
+    {L"answer-time", AnswerTime},
     {L"show-time", ShowTime},
     {L"hit-test", HitTest},
     {L"clipboard-clear", ClipboardClear},

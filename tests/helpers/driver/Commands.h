@@ -37,6 +37,7 @@ int MenuChoose(const Arguments& args);
 
 // TimingCommands.cpp: timing and process state.
 int KeyCycle(const Arguments& args);
+int AnswerTime(const Arguments& args);
 int ShowTime(const Arguments& args);
 int Focus(const Arguments& args);
 int Pids(const Arguments& args);

@@ -143,6 +143,28 @@ int KeyCycle(const std::vector<std::wstring>& args) {
     return 0;
 }
 
+// Sends the key, waits for the window of CLASS to hide (its command has begun),
+// then times how long the window takes to answer a sent message: a window whose
+// thread waits without running messages answers late.
+int AnswerTime(const std::vector<std::wstring>& args) {
+    unsigned long long timeout = 0;
+    if (args.size() != 3 || !ParseNumber(args[2], timeout)) return Usage();
+    HWND window = FirstWindowOfClass(args[1]);
+    if (!window) return Fail(L"no window of class " + args[1]);
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    if (int status = Key({args[0]}); status != 0) return status;
+    if (!AwaitVisibility(args[1], false, start, static_cast<double>(timeout))) return Fail(L"not hidden");
+    Print(MsText(L"hidden_ms", Since(start)));
+    LARGE_INTEGER sent{};
+    QueryPerformanceCounter(&sent);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout), &result))
+        return Fail(L"no answer");
+    Print(MsText(L"answer_ms", Since(sent)));
+    return 0;
+}
+
 // Posts MSG to the first window of CLASS and times the window of TARGET:
 // visible, then painted (no update region left in it or its children). With
 // --unix-pid (the Linux process of TARGET's program) also idle: the end of the

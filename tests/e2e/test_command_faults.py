@@ -1,0 +1,124 @@
+"""Commands against the failures round them: a message box during start-up, a
+hot key pressed in another program, a main window that must keep answering
+while a command waits, an empty selection, and the end of the session.
+
+The video command is not built yet: the program answers it (F8) with an
+information box, which proves that hot keys are live again."""
+
+import time
+import unittest
+
+from harness import HELPERS_DIR, MAIN_CLASS, VK, App, E2ETestCase, wait_until
+
+VIDEO = "Video Capture is not available in this version."
+KEY_TARGET_CLASS = "HarrowmedeKeyTarget"
+OVERLAY_CLASS = "TCaptureForm"
+DIRECTDRAW_KEY = r"HKLM\Software\Microsoft\DirectDraw"
+WM_COMMAND = 0x111
+WM_ENDSESSION = 0x16
+RECTANGLE_ITEM = 202
+VK_F4 = 0x73
+VK_A = 0x41
+
+
+class CommandFaultTest(E2ETestCase):
+    def start_keeping_captures(self, **more_settings):
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
+        self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
+        for key, (section, value) in more_settings.items():
+            self.prefix.preset_ini("Config.ini", section, key, value)
+        return self.start_app()
+
+    def test_a_box_during_start_up_lets_no_command_reach_a_window_not_made_yet(self):
+        # The settings error comes before the library, chooser and overlay exist,
+        # and its box runs messages: hot keys and toolbar commands arrive there.
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
+        self.prefix.preset_ini("Config.ini", "OutPut", "ScrollTime", "abc")
+        app = self.start_app(wait_visible=False)
+        box = self.expect_box("'abc' is not a valid integer value.", dismiss=False)
+        self.driver.hook_key(VK["F12"])
+        self.driver.post(WM_COMMAND, 100 + 6)  # Tools
+        self.assert_quiet(lambda: app.running, "the program ended while its start-up box showed")
+        self.dismiss(box)
+
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.assertEqual(self.capture_names(), [], "a hot key reached the capture before start-up was done")
+        self.capture_full_screen()
+        self.assertEqual(self.capture_names(), ["0.bmp"])
+        self.assertTrue(app.running)
+
+    def test_a_failed_capture_leaves_the_toolbar_back_and_the_hot_keys_live(self):
+        self.preset_captures([f"{n}.bmp" for n in range(999)], width=1, height=1)
+        app = self.start_keeping_captures()
+        self.driver.key("F12")
+        self.expect_box("Cannot create file", startswith=True)
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.driver.key("F8")
+        self.expect_box(VIDEO)
+        self.assertTrue(app.running)
+
+    def test_a_hot_key_is_kept_from_the_focused_program_other_keys_reach_it(self):
+        self.start_keeping_captures()
+        target = App(self.prefix, self.artifacts, f"keys{len(self.apps) + 1}",
+                     command=["wine", str(HELPERS_DIR / "key_target.exe")])
+        self.apps.append(target)
+        self.driver.wait_window(KEY_TARGET_CLASS, "--visible")
+        self.assertTrue(self.driver.focus(KEY_TARGET_CLASS))
+        wait_until(lambda: self.driver.window(KEY_TARGET_CLASS).fields.get("foreground") == "1", 30,
+                   what="the key target in the foreground")
+
+        self.driver.key("a")
+        wait_until(lambda: f" {VK_A}" in self.driver.window(KEY_TARGET_CLASS).title, 30,
+                   what="the key A in the key target")
+        self.driver.key("F12")
+        self.wait_file(self.temp_dir / "0.bmp")
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        keys = self.driver.window(KEY_TARGET_CLASS).title.split()[1:]
+        self.assertEqual(keys, [str(VK_A)], "F12 reached the program in the foreground as well")
+
+    def test_the_main_window_keeps_answering_while_a_capture_waits_for_the_screen(self):
+        self.start_keeping_captures()
+        # The full-screen command waits 500 ms after the toolbar hides.
+        answer_ms = self.driver.answer_time("F12")
+        self.assertLess(answer_ms, 100, "the main window did not run messages during the wait")
+        self.wait_file(self.temp_dir / "0.bmp")
+
+    def test_an_empty_selection_stores_nothing_and_says_so(self):
+        app = self.start_keeping_captures()
+        self.driver.post(WM_COMMAND, RECTANGLE_ITEM)
+        self.driver.wait_window(OVERLAY_CLASS, "--visible")
+        wait_until(lambda: self.driver.window(OVERLAY_CLASS).fields.get("foreground") == "1", 30,
+                   what="the overlay in the foreground")
+        # Both corners on one point, as two single clicks (not a double click)
+        # with the pointer back where the first one was.
+        self.display.click(300, 300)
+        time.sleep(0.7)
+        self.display.move(310, 310)
+        self.display.move(300, 300)
+        time.sleep(0.7)
+        self.display.click(300, 300)
+        self.expect_box("Nothing was captured: the selected area is empty.")
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.assertEqual(self.capture_names(), [])
+        self.driver.key("F8")
+        self.expect_box(VIDEO)
+        self.assertTrue(app.running)
+
+    def test_the_end_of_the_session_keeps_what_exit_keeps(self):
+        self.prefix.reg_add(DIRECTDRAW_KEY)
+        self.prefix.reg_add(DIRECTDRAW_KEY, "EmulationOnly", 0)
+        app = self.start_app()
+        self.driver.move(321, 234)
+        self.assertEqual(self.prefix.reg_query(DIRECTDRAW_KEY, "EmulationOnly"), ("REG_DWORD", 1))
+        # What the system sends every program when the user logs off.
+        self.driver.post(WM_ENDSESSION, 1, 0)
+        wait_until(lambda: self.prefix.ini("Config.ini", "Other", "Left") == "321", 30,
+                   what="the toolbar's position written")
+        self.assertEqual(self.prefix.ini("Config.ini", "Other", "Top"), "234")
+        wait_until(lambda: self.prefix.reg_query(DIRECTDRAW_KEY, "EmulationOnly") == ("REG_DWORD", 0), 30,
+                   what="EmulationOnly set back to 0")
+        app.kill()
+
+
+if __name__ == "__main__":
+    unittest.main()
