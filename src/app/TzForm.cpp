@@ -8,6 +8,7 @@
 #include "app/CommandEnd.h"
 #include "app/DirectDrawEmulation.h"
 #include "app/HotKeyDecision.h"
+#include "hook/HookReport.h"
 #include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
@@ -416,14 +417,11 @@ void TzForm::OnCommand(UINT id) {
 
 void TzForm::OnHookKey(WPARAM wp, LPARAM lp) {
     Application& app = App();
-    // The keys go to other programs, so the modifiers are read from the
-    // asynchronous key state rather than this thread's.
-    auto down = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
     KeyEvent event;
     event.virtualKey = static_cast<std::uint8_t>(wp);
     event.keyData = static_cast<std::uint32_t>(lp);
-    event.modifiers = static_cast<std::uint8_t>((down(VK_CONTROL) ? kCtrl : 0) | (down(VK_MENU) ? kAlt : 0) |
-                                                (down(VK_SHIFT) ? kShift : 0));
+    // As the hook library saw them at the press: the keys may be up by now.
+    event.modifiers = HeldModifiersOf(event.keyData);
     HotKeyContext context;
     context.optionsShowing = app.OptionsShowing;
     context.commandIdle = app.CommandIdle;

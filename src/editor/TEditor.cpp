@@ -272,7 +272,7 @@ void TEditor::FormCreate() { LoadCaptureList(); }
 void TEditor::ShowLibrary(bool keepCurrent) {
     const bool wasVisible = IsWindowVisible(Handle());
     ShowWindow(Handle(), SW_SHOWNORMAL);
-    SetForegroundWindow(Handle());
+    BringToForeground(Handle());
     if (!wasVisible) {
         // Reading the list paints the window first (LoadCaptureList).
         const std::wstring current = currentIndex_ >= 0 ? App().CaptureFiles[currentIndex_] : std::wstring();

@@ -57,6 +57,12 @@ struct KeyDecision {
     bool swallow = false;  // keep it from the program in the foreground
 };
 
+// Bits 25..27 of a reported press's key data (reserved in key messages): the
+// modifier set held at the press, so the program need not read a key state
+// that may have changed by the time it handles the report.
+constexpr int kHeldModifiersShift = 25;
+std::uint8_t HeldModifiersOf(std::uint32_t keyData);
+
 // What to do with one low-level key event: it is always reported; a press
 // that matches an entry of the hot key list (its key with exactly its
 // modifiers, as held at the press) and the release of such a press are kept

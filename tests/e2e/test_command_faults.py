@@ -8,7 +8,7 @@ information box, which proves that hot keys are live again."""
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, VK, App, E2ETestCase, wait_until
+from harness import CHOOSER_CLASS, HELPERS_DIR, MAIN_CLASS, VK, App, E2ETestCase, wait_until
 
 VIDEO = "Video Capture is not available in this version."
 KEY_TARGET_CLASS = "HarrowmedeKeyTarget"
@@ -57,8 +57,8 @@ class CommandFaultTest(E2ETestCase):
         self.expect_box(VIDEO)
         self.assertTrue(app.running)
 
-    def test_a_hot_key_is_kept_from_the_focused_program_other_keys_reach_it(self):
-        self.start_keeping_captures()
+    def focus_key_target(self):
+        """Another program's window, in the foreground with the keyboard."""
         target = App(self.prefix, self.artifacts, f"keys{len(self.apps) + 1}",
                      command=["wine", str(HELPERS_DIR / "key_target.exe")])
         self.apps.append(target)
@@ -67,14 +67,36 @@ class CommandFaultTest(E2ETestCase):
         wait_until(lambda: self.driver.window(KEY_TARGET_CLASS).fields.get("foreground") == "1", 30,
                    what="the key target in the foreground")
 
+    def keys_of_key_target(self):
+        return self.driver.window(KEY_TARGET_CLASS).title.split()[1:]
+
+    def test_a_hot_key_is_kept_from_the_focused_program_other_keys_reach_it(self):
+        self.start_keeping_captures()
+        self.focus_key_target()
+
         self.driver.key("a")
         wait_until(lambda: f" {VK_A}" in self.driver.window(KEY_TARGET_CLASS).title, 30,
                    what="the key A in the key target")
         self.driver.key("F12")
         self.wait_file(self.temp_dir / "0.bmp")
         self.driver.wait_window(MAIN_CLASS, "--visible")
-        keys = self.driver.window(KEY_TARGET_CLASS).title.split()[1:]
-        self.assertEqual(keys, [str(VK_A)], "F12 reached the program in the foreground as well")
+        self.assertEqual(self.keys_of_key_target(), [str(VK_A)], "F12 reached the program in the foreground as well")
+
+    def test_the_chooser_a_hot_key_opens_takes_the_keyboard_from_the_focused_program(self):
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 0)
+        self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
+        self.start_app()
+        self.focus_key_target()
+        self.driver.key("F12")
+        self.driver.wait_window(CHOOSER_CLASS, "--visible")
+        wait_until(lambda: self.driver.window(CHOOSER_CLASS).fields.get("foreground") == "1", 30,
+                   what="the chooser in the foreground")
+        self.wait_file(self.temp_dir / "0.bmp")
+        # Esc closes the chooser, which then deletes the capture it was asked about.
+        self.driver.key("esc")
+        self.driver.wait_window(CHOOSER_CLASS, "--hidden")
+        wait_until(lambda: self.capture_names() == [], 30, what="the capture deleted by the closed chooser")
+        self.assertEqual(self.keys_of_key_target(), [], "keys went to the program that had the keyboard")
 
     def test_the_main_window_keeps_answering_while_a_capture_waits_for_the_screen(self):
         self.start_keeping_captures()

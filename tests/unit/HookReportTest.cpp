@@ -227,5 +227,21 @@ TEST(KeyDecision, KeepsHotKeyPressesAndTheirReleasesFromTheForegroundProgram) {
     }
 }
 
+TEST(KeyDecision, APressCarriesTheModifiersHeldAtIt) {
+    constexpr std::uint32_t kA = 'A', kAScan = 0x1E, kLeftShift = 0xA0, kShiftScan = 0x2A;
+    KeyboardState state;
+    const HotKeyTable none;
+    EXPECT_EQ(HeldModifiersOf(DecideKey(state, none, kF12, kF12Scan, 0).report.keyData), 0);
+    DecideKey(state, none, kF12, kF12Scan, kLowLevelUp);
+    DecideKey(state, none, kRightCtrl, kCtrlScan, kLowLevelExtended);
+    DecideKey(state, none, kLeftShift, kShiftScan, 0);
+    const KeyDecision chord = DecideKey(state, none, kA, kAScan, 0);
+    EXPECT_EQ(HeldModifiersOf(chord.report.keyData), kCtrl | kShift);
+    // The rest of the key data is the key message's.
+    EXPECT_EQ(chord.report.keyData & ~(7u << kHeldModifiersShift), 0x001E0001u);
+    DecideKey(state, none, kRightCtrl, kCtrlScan, kLowLevelExtended | kLowLevelUp);
+    EXPECT_EQ(HeldModifiersOf(DecideKey(state, none, kA, kAScan, 0).report.keyData), kShift);
+}
+
 }  // namespace
 }  // namespace hsc
