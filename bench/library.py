@@ -24,7 +24,9 @@ the cold full decode; working set under 150 MB.
 Dropping the page cache needs root (/proc/sys/vm/drop_caches); without it the
 cold figures are warm ones and are marked so.
 
-Usage: bench/library.py [--count N]   (after scripts/build.sh; BUILD_DIR/DIST_DIR as there)
+Usage: bench/library.py [--count N] [--shows-only]   (after scripts/build.sh; BUILD_DIR/DIST_DIR as there)
+--shows-only measures the program alone, without the decode baselines, for
+repeating the first-paint figure quickly.
 """
 
 import argparse
@@ -88,6 +90,7 @@ def decode_all(prefix, folder, mode):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--count", type=int, default=999, help="captures in the folder (default 999)")
+    parser.add_argument("--shows-only", action="store_true", help="the program's figures without the baselines")
     args = parser.parse_args()
     require_helpers("decode_bench.exe", "driver.exe")
 
@@ -127,7 +130,7 @@ def main():
         prefix.driver.post(harness.MSG_QUIT)
         app.wait_exit()
 
-        for mode in ("full", "thumbnail", "headers"):
+        for mode in () if args.shows_only else ("full", "thumbnail", "headers"):
             drop_caches()
             results[f"{mode}_cold"], _ = decode_all(prefix, windows_folder, mode)
             results[f"{mode}_warm"], files = decode_all(prefix, windows_folder, mode)
@@ -144,6 +147,11 @@ def main():
     for name, show in (("first show, cold", first), ("second show", second)):
         print(f"  {name:17} visible {show['visible_ms']:8.1f} ms  painted {show['painted_ms']:8.1f} ms"
               f"  thumbnails ready {show['idle_ms']:8.1f} ms")
+    if args.shows_only:
+        print(f"  first paint (cold) {first['painted_ms']:.1f} ms "
+              f"{'met' if first['painted_ms'] <= GOALS['first_paint_ms'] else 'MISSED'} "
+              f"(goal <= {GOALS['first_paint_ms']} ms)")
+        return
     print(f"  straightforward   full decode cold {results['full_cold']:8.1f} ms   warm {results['full_warm']:8.1f} ms")
     print(f"  thumbnail route   alone       cold {results['thumbnail_cold']:8.1f} ms   warm "
           f"{results['thumbnail_warm']:8.1f} ms")

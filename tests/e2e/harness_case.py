@@ -16,6 +16,22 @@ from harness_prefix import App, Prefix
 from harness_wine import _slug, wineserver_kill
 
 _display = None
+BUTTON_DIALOG_CLASS = "ButtonDialog"
+
+
+def mail_records(log_path):
+    """What the stand-in Simple MAPI provider recorded, oldest call first: dicts of key to value."""
+    records, current = [], None
+    for line in log_path.read_text(encoding="utf-8").splitlines() if log_path.exists() else []:
+        if line == "call=MAPISendMail":
+            current = {}
+        elif line == "end" and current is not None:
+            records.append(current)
+            current = None
+        elif current is not None and "=" in line:
+            key, value = line.split("=", 1)
+            current[key] = value.replace("\\\\", "\\")
+    return records
 
 
 def shared_display():
@@ -221,13 +237,33 @@ class E2ETestCase(unittest.TestCase):
                           interval=0.2, what=f"the {caption!r} dialog")
 
     # The pattern window, the captures and the capture library.
+    def start_helper(self, name, *args):
+        """Starts the test program tests/helpers/NAME.cpp with these arguments; it
+        ends with the test."""
+        helper = App(self.prefix, self.artifacts, f"{name}{len(self.apps) + 1}",
+                     command=["wine", str(HELPERS_DIR / f"{name}.exe"), *(str(a) for a in args)])
+        self.apps.append(helper)
+        return helper
+
     def show_pattern(self):
         """Covers the screen with pattern.exe (below every other window)."""
-        helper = App(self.prefix, self.artifacts, f"pattern{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "pattern.exe")])
-        self.apps.append(helper)
+        helper = self.start_helper("pattern")
         self.driver.wait_window(PATTERN_CLASS, "--visible")
         return helper
+
+    def start_button_dialog(self, x, y):
+        """button_dialog.exe at (x, y) and the layout it prints: rectangles and
+        colours by name, as tuples of numbers."""
+        helper = self.start_helper("button_dialog", x, y)
+        self.driver.wait_window(BUTTON_DIALOG_CLASS, "--visible")
+
+        def layout():
+            text = helper.stdout_path.read_text(errors="replace") if helper.stdout_path.exists() else ""
+            fields = {parts[0]: tuple(int(v) for v in parts[1:])
+                      for parts in (line.split() for line in text.splitlines()) if parts}
+            return fields if "parent" in fields else None
+
+        return wait_until(layout, 30, what="the button dialog's layout on its stdout")
 
     @property
     def temp_dir(self):

@@ -3,7 +3,7 @@ are read into."""
 
 import re
 
-from harness_base import EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, scaled, wait_until
+from harness_base import EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, log, scaled, wait_until
 from harness_wine import run_wine
 
 
@@ -69,11 +69,17 @@ class Driver:
         self.history = []
 
     def run(self, *args, timeout=60):
-        status, out, err = run_wine(["wine", str(self.exe), *map(str, args)], self.prefix.env,
-                                    scaled(timeout) + 30)
-        rc = -1 if status is None else status
-        self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}{err}[rc={rc}]\n")
-        return rc, out
+        # Now and then Wine's launcher drops a start: exit status 1 with nothing
+        # printed, where the driver always says why it fails. That start ran no
+        # command, so it is run once more.
+        for last_try in (False, True):
+            status, out, err = run_wine(["wine", str(self.exe), *map(str, args)], self.prefix.env,
+                                        scaled(timeout) + 30)
+            rc = -1 if status is None else status
+            self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}{err}[rc={rc}]\n")
+            if last_try or rc != 1 or out.strip() or err.strip():
+                return rc, out
+            log(f"harness: RETRY driver {' '.join(map(str, args))}: exit status 1 with nothing printed")
 
     def query(self, *args, absent, timeout=60):
         """Runs a command that answers "not there" with exit status 1 and the line

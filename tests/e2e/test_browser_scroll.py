@@ -6,8 +6,8 @@ its own through "WM_HTML_GETOBJECT" and shows document row y in the colour
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, PICK_SETTLE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, \
-    scaled, wait_until
+from harness import MAIN_CLASS, MSG_HOOK_MOUSE, PICK_SETTLE, VK, WM_COMMAND, E2ETestCase, read_bmp, scaled, \
+    wait_until
 
 TARGET_CLASS = "BrowserTarget"
 SCROLL_COMMAND_ID = 102
@@ -18,10 +18,7 @@ MARGIN = 2
 
 class BrowserScrollTest(E2ETestCase):
     def start_target(self, height, visible, top=0):
-        helper = App(self.prefix, self.artifacts, f"browser{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "browser_target.exe"), str(height), str(visible),
-                              str(X), str(Y), str(WIDTH), str(top)])
-        self.apps.append(helper)
+        helper = self.start_helper("browser_target", height, visible, X, Y, WIDTH, top)
         self.driver.wait_window(TARGET_CLASS, "--visible")
         # The pointer rests inside the document view, below the popup's 30-row strip.
         self.display.xdotool("mousemove", "--sync", X + 50, Y + 100)

@@ -8,7 +8,7 @@ information box, which proves that hot keys are live again."""
 import time
 import unittest
 
-from harness import CHOOSER_CLASS, HELPERS_DIR, MAIN_CLASS, VK, App, E2ETestCase, wait_until
+from harness import CHOOSER_CLASS, MAIN_CLASS, VK, E2ETestCase, wait_until
 
 VIDEO = "Video Capture is not available in this version."
 KEY_TARGET_CLASS = "HarrowmedeKeyTarget"
@@ -59,9 +59,7 @@ class CommandFaultTest(E2ETestCase):
 
     def focus_key_target(self):
         """Another program's window, in the foreground with the keyboard."""
-        target = App(self.prefix, self.artifacts, f"keys{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "key_target.exe")])
-        self.apps.append(target)
+        self.start_helper("key_target")
         self.driver.wait_window(KEY_TARGET_CLASS, "--visible")
         self.assertTrue(self.driver.focus(KEY_TARGET_CLASS))
         wait_until(lambda: self.driver.window(KEY_TARGET_CLASS).fields.get("foreground") == "1", 30,

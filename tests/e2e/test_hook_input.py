@@ -10,9 +10,8 @@ kept the clicks from the window under the pointer."""
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, PICK_SETTLE, SCREEN, App, E2ETestCase, read_bmp, scaled, wait_until
+from harness import BUTTON_DIALOG_CLASS, MAIN_CLASS, PICK_SETTLE, SCREEN, E2ETestCase, read_bmp, scaled, wait_until
 
-DIALOG_CLASS = "ButtonDialog"
 BROWSER_CLASS = "BrowserTarget"
 HTCLOSE = 20
 DIALOG_X, DIALOG_Y = 300, 200
@@ -32,21 +31,6 @@ class PickThroughHookTest(E2ETestCase):
         # Below the targets, which show above it.
         self.driver.move(TOOLBAR_X, TOOLBAR_Y)
         return app
-
-    def start_button_dialog(self):
-        """button_dialog.exe and the layout it prints: rectangles and colours by name."""
-        helper = App(self.prefix, self.artifacts, f"dialog{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "button_dialog.exe"), str(DIALOG_X), str(DIALOG_Y)])
-        self.apps.append(helper)
-        self.driver.wait_window(DIALOG_CLASS, "--visible")
-
-        def layout():
-            text = helper.stdout_path.read_text(errors="replace") if helper.stdout_path.exists() else ""
-            fields = {parts[0]: tuple(int(v) for v in parts[1:])
-                      for parts in (line.split() for line in text.splitlines()) if parts}
-            return fields if "parent" in fields else None
-
-        return wait_until(layout, 30, what="the button dialog's layout on its stdout")
 
     def hit_test(self, x, y):
         rc, out = self.driver.run("hit-test", x, y)
@@ -71,7 +55,7 @@ class PickThroughHookTest(E2ETestCase):
 
     def test_window_pick_by_a_real_click_takes_the_window_and_keeps_the_click_from_it(self):
         self.start_program()
-        layout = self.start_button_dialog()
+        layout = self.start_button_dialog(DIALOG_X, DIALOG_Y)
         close = self.close_box(layout)
         # The pointer rests away from the dialog: the click brings it there.
         self.display.park_pointer()
@@ -91,19 +75,16 @@ class PickThroughHookTest(E2ETestCase):
         b_left, b_top, b_right, b_bottom = (a - b for a, b in zip(layout["button"], (w_left, w_top) * 2))
         self.assertEqual(bmp.pixel((b_left + b_right) // 2, (b_top + b_bottom) // 2), layout["face"])
         # The hook library kept the press and its release from the close box.
-        self.assertTrue(self.driver.window(DIALOG_CLASS).visible, "the pick's click closed the dialog")
+        self.assertTrue(self.driver.window(BUTTON_DIALOG_CLASS).visible, "the pick's click closed the dialog")
 
         # With the pick over, the same click reaches the close box and takes nothing.
         self.driver.click(*close)
-        self.driver.wait_window(DIALOG_CLASS, "--gone")
+        self.driver.wait_window(BUTTON_DIALOG_CLASS, "--gone")
         self.assertEqual(self.capture_names(), ["0.bmp"])
         self.assertTrue(self.driver.window().visible)
 
     def start_browser(self):
-        helper = App(self.prefix, self.artifacts, f"browser{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "browser_target.exe"), "3000", str(PAGE), str(X), str(Y),
-                              str(WIDTH), "0"])
-        self.apps.append(helper)
+        helper = self.start_helper("browser_target", 3000, PAGE, X, Y, WIDTH, 0)
         self.driver.wait_window(BROWSER_CLASS, "--visible")
         return helper
 

@@ -7,28 +7,13 @@ copies (0.jpg for 0.bmp) are never touched."""
 import unittest
 from pathlib import PureWindowsPath
 
-from harness import HELPERS_DIR, LIBRARY_CLASS, E2ETestCase, wait_until
+from harness import HELPERS_DIR, LIBRARY_CLASS, E2ETestCase, mail_records, wait_until
 
 CAPTURES = ["0.bmp", "1.bmp", "2.bmp"]
 # Files of the user's own, named as the converted copies of the captures would be.
 USER_FILES = {f"{n}.{ext}": f"the user's own {n}.{ext}".encode() for n in range(3) for ext in ("jpg", "png", "gif")}
 MAPI_LOGON_UI, MAPI_NEW_SESSION, MAPI_DIALOG = 0x1, 0x2, 0x8
 FORMATS = {"Bmp": 0, "Jpg": 1, "Png": 2, "Gif": 3}  # items of the format menu
-
-
-def mail_records(log):
-    """The provider's records, oldest first: dicts of key to value."""
-    records, current = [], None
-    for line in log.read_text(encoding="utf-8").splitlines() if log.exists() else []:
-        if line == "call=MAPISendMail":
-            current = {}
-        elif line == "end" and current is not None:
-            records.append(current)
-            current = None
-        elif current is not None and "=" in line:
-            key, value = line.split("=", 1)
-            current[key] = value.replace("\\\\", "\\")
-    return records
 
 
 class MailTest(E2ETestCase):

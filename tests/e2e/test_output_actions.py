@@ -13,27 +13,12 @@ import re
 import struct
 import unittest
 
-from harness import (HELPERS_DIR, MAIN_CLASS, SCREEN, Bmp, E2ETestCase, pattern_mismatches, read_bmp, run_wine,
-                     scaled, wait_until)
+from harness import (HELPERS_DIR, MAIN_CLASS, SCREEN, Bmp, E2ETestCase, mail_records, pattern_mismatches, read_bmp,
+                     run_wine, scaled, wait_until)
 
 PRINT, CLIPBOARD, MAIL, EDITOR = 2, 3, 4, 5
 PRINTER = "Harrowmede Test PostScript"
 OLD_SIZE = (64, 48)
-
-
-def mail_records(log):
-    """The fake provider's records, oldest first."""
-    records, current = [], None
-    for line in log.read_text(encoding="utf-8").splitlines() if log.exists() else []:
-        if line == "call=MAPISendMail":
-            current = {}
-        elif line == "end" and current is not None:
-            records.append(current)
-            current = None
-        elif current is not None and "=" in line:
-            key, value = line.split("=", 1)
-            current[key] = value.replace("\\\\", "\\")
-    return records
 
 
 def printed_image(postscript):

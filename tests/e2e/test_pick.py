@@ -6,11 +6,10 @@ button_dialog.exe, a window with a title bar holding a push button."""
 import time
 import unittest
 
-from harness import HELPERS_DIR, MAIN_CLASS, MSG_HOOK_MOUSE, PICK_SETTLE, VK, WM_COMMAND, App, E2ETestCase, read_bmp, \
-    scaled, wait_until
+from harness import MAIN_CLASS, MSG_HOOK_MOUSE, PICK_SETTLE, VK, WM_COMMAND, E2ETestCase, read_bmp, scaled, \
+    wait_until
 
 TARGET_CLASS = "ScrollTarget"
-DIALOG_CLASS = "ButtonDialog"
 WINDOW_COMMAND_ID = 101
 SCROLL_COMMAND_ID = 102
 LEFT_DOWN, RIGHT_DOWN = 0x201, 0x204
@@ -26,30 +25,11 @@ def row_colour(y):
 
 class PickTest(E2ETestCase):
     def start_target(self, step, page, range_):
-        helper = App(self.prefix, self.artifacts, f"target{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "scroll_target.exe"), str(step), str(page), str(range_),
-                              str(X), str(Y), str(WIDTH)])
-        self.apps.append(helper)
+        helper = self.start_helper("scroll_target", step, page, range_, X, Y, WIDTH)
         self.driver.wait_window(TARGET_CLASS, "--visible")
         # The pointer rests inside the document area.
         self.display.xdotool("mousemove", "--sync", X + 50, Y + 50)
         return helper
-
-    def start_button_dialog(self):
-        """Starts button_dialog.exe; returns what it prints: rectangles, the caption
-        point and colours, by name, as tuples of numbers."""
-        helper = App(self.prefix, self.artifacts, f"dialog{len(self.apps) + 1}",
-                     command=["wine", str(HELPERS_DIR / "button_dialog.exe"), str(DIALOG_X), str(DIALOG_Y)])
-        self.apps.append(helper)
-        self.driver.wait_window(DIALOG_CLASS, "--visible")
-
-        def layout():
-            text = helper.stdout_path.read_text(errors="replace") if helper.stdout_path.exists() else ""
-            fields = {parts[0]: tuple(int(v) for v in parts[1:])
-                      for parts in (line.split() for line in text.splitlines()) if parts}
-            return fields if "parent" in fields else None
-
-        return wait_until(layout, 30, what="the button dialog's layout on its stdout")
 
     def start_for_pick(self, scroll_time=20):
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
@@ -90,7 +70,7 @@ class PickTest(E2ETestCase):
 
     def test_window_command_on_a_button_captures_the_button_alone(self):
         self.start_for_pick()
-        layout = self.start_button_dialog()
+        layout = self.start_button_dialog(DIALOG_X, DIALOG_Y)
         left, top, right, bottom = layout["button"]
         self.display.move((left + right) // 2, (top + bottom) // 2)
 
@@ -111,7 +91,7 @@ class PickTest(E2ETestCase):
 
     def test_window_command_on_a_title_bar_captures_the_whole_window(self):
         self.start_for_pick()
-        layout = self.start_button_dialog()
+        layout = self.start_button_dialog(DIALOG_X, DIALOG_Y)
         x, y, hit = layout["caption"]
         self.assertEqual(hit, HTCAPTION, f"({x}, {y}) is not on the title bar")
         self.display.move(x, y)
