@@ -11,12 +11,14 @@ from outside the process:
   gdi table    the GDI objects in the process's own handle table (what Wine
                counts), stock objects left out
   windows      the process's windows, top-level and child
-  private      PrivateUsage of GetProcessMemoryInfo
+  private      PrivateUsage of GetProcessMemoryInfo (Windows; Wine answers 0)
+  anonymous    the resident anonymous memory of the program's Linux process
+               (RssAnon in /proc), what private memory is under Wine
 The baseline is the same process after 50 captures: the library keeps, for each
-capture, its thumbnail and list entry, about 70 KB measured from outside.
+capture, its thumbnail twice and its list entry, about 79 KB.
 
 Goals: every object count the same after 500 as after 50; private memory grows
-by at most 70 KB a capture between them.
+by at most those 79 KB a capture between them.
 
 Usage: bench/leaks.py [--captures N] [--early N] [--runs R]   (after scripts/build.sh)
 """
@@ -29,8 +31,22 @@ import time
 
 from benchkit import harness, require_helpers
 
-PER_CAPTURE_KB = 70
+# What the library keeps for each capture: its 100 x 100 thumbnail twice (32-bit,
+# in the list's image list and in the thumbnail cache) and its list entry's texts.
+PER_CAPTURE_KB = (2 * 100 * 100 * 4 + 1024) / 1024
 COUNTS = ("gdi", "user", "gdi_table", "windows")
+
+
+def anonymous_kb(unix_pid):
+    for line in open(f"/proc/{unix_pid}/status"):
+        if line.startswith("RssAnon:"):
+            return int(line.split()[1])
+    sys.exit(f"no RssAnon for Linux process {unix_pid}")
+
+
+def private_kb(reading):
+    """Private memory: Windows' own figure where it gives one, else the Linux process's."""
+    return reading["private_bytes"] / 1024 if reading["private_bytes"] else reading["anonymous_kb"]
 
 
 def counts(prefix, pid):
@@ -42,7 +58,7 @@ def counts(prefix, pid):
     return {key: int(value) for key, value in fields.items()}
 
 
-def settled(prefix, pid, temp, expected):
+def settled(prefix, pid, unix_pid, temp, expected):
     """The counts once the captures are on disk and two readings a second apart agree."""
     harness.wait_until(lambda: len(list(temp.glob("*.bmp"))) == expected, 60, what=f"{expected} captures on disk")
     last = counts(prefix, pid)
@@ -50,8 +66,9 @@ def settled(prefix, pid, temp, expected):
         time.sleep(1)
         now = counts(prefix, pid)
         if all(now[key] == last[key] for key in COUNTS):
-            return now
+            break
         last = now
+    last["anonymous_kb"] = anonymous_kb(unix_pid)
     return last
 
 
@@ -72,15 +89,19 @@ def run_once(args, artifacts):
         pids = [int(line[4:]) for line in out.splitlines() if line.startswith("pid=")]
         if rc != 0 or len(pids) != 1:
             sys.exit(f"expected one {harness.EXE_NAME}: {out}")
+        unix_pids = prefix.unix_pids()
+        if len(unix_pids) != 1:
+            sys.exit(f"expected one Linux process of the program, found {unix_pids}")
         readings = {}
         started = time.monotonic()
         for n in range(1, args.captures + 1):
             prefix.driver.key_cycle("F12", harness.MAIN_CLASS)
             if n in (args.early, args.captures):
-                readings[n] = settled(prefix, pids[0], temp, n)
+                readings[n] = settled(prefix, pids[0], unix_pids[0], temp, n)
                 print(f"  after {n:4} captures ({time.monotonic() - started:5.0f} s): "
                       + "  ".join(f"{key} {readings[n][key]}" for key in COUNTS)
-                      + f"  private {readings[n]['private_bytes'] / 2**20:.1f} MB", flush=True)
+                      + f"  private {readings[n]['private_bytes'] / 2**20:.1f} MB"
+                      + f"  anonymous {readings[n]['anonymous_kb'] / 1024:.1f} MB", flush=True)
         prefix.driver.post(harness.MSG_QUIT)
         app.wait_exit()
         app = None
@@ -110,7 +131,7 @@ def main():
         for key in COUNTS:
             if late[key] != early[key]:
                 flat = False
-        growth_kb = (late["private_bytes"] - early["private_bytes"]) / 1024 / (args.captures - args.early)
+        growth_kb = (private_kb(late) - private_kb(early)) / (args.captures - args.early)
         growths.append(growth_kb)
         print(f"  private memory grew {growth_kb:.1f} KB a capture from {args.early} to {args.captures}", flush=True)
 
@@ -119,7 +140,7 @@ def main():
     spread = f" (min {min(growths):.1f}, max {max(growths):.1f})" if len(growths) > 1 else ""
     median = statistics.median(growths)
     print(f"  private memory a capture: median {median:.1f} KB{spread}  "
-          f"{'met' if median <= PER_CAPTURE_KB else 'MISSED'} (goal <= {PER_CAPTURE_KB} KB)")
+          f"{'met' if median <= PER_CAPTURE_KB else 'MISSED'} (goal <= {PER_CAPTURE_KB:.0f} KB)")
 
 
 if __name__ == "__main__":
