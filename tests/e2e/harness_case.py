@@ -265,6 +265,14 @@ class E2ETestCase(unittest.TestCase):
 
         return wait_until(layout, 30, what="the button dialog's layout on its stdout")
 
+    def empty_folder(self, name):
+        """C:\\NAME in the suite's prefix, made or emptied of its files."""
+        folder = self.prefix.drive_c / name
+        folder.mkdir(exist_ok=True)
+        for old in folder.iterdir():
+            old.unlink()
+        return folder
+
     @property
     def temp_dir(self):
         """The temporary capture folder (the default TempFolder)."""

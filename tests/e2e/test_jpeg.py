@@ -50,10 +50,7 @@ def mean_errors(rgb, width, height, exclude):
 class JpegTest(E2ETestCase):
     def setUp(self):
         super().setUp()
-        self.out_dir = self.prefix.drive_c / "saved"
-        self.out_dir.mkdir(exist_ok=True)
-        for old in self.out_dir.iterdir():
-            old.unlink()
+        self.out_dir = self.empty_folder("saved")
 
     def capture_as_jpeg(self, quality):
         """F12 with Jpg=quality; the save dialog that follows gets a .jpg name and the JPEG type."""

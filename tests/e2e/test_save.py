@@ -18,10 +18,7 @@ TYPES = {1: "Bmp", 2: "Jpg", 3: "Png", 4: "Gif"}
 class SaveTest(E2ETestCase):
     def setUp(self):
         super().setUp()
-        self.out_dir = self.prefix.drive_c / "saved"
-        self.out_dir.mkdir(exist_ok=True)
-        for old in self.out_dir.iterdir():
-            old.unlink()
+        self.out_dir = self.empty_folder("saved")
 
     def save_dialog(self):
         dialog = self.wait_dialog_titled("Save As")
