@@ -26,9 +26,7 @@ namespace hsc {
 
 namespace {
 
-constexpr DWORD kFullScreenSettle = 500;  // ms for the hidden windows to leave the screen
-constexpr DWORD kPickHideWait = 500;      // ms before the hook library reports clicks
-constexpr DWORD kPickSettleWait = 100;    // ms after it was told to
+constexpr DWORD kPickSettleWait = 100;  // ms after the hook library was told to report clicks
 
 HWND WindowUnderCursor() {
     POINT cursor{};
@@ -75,10 +73,8 @@ void PlayShutterSound() {
 
 void CaptureCommands::FullScreen() {
     CommandEnd end;
-    Application& app = App();
-    app.MainForm().Hide();
-    if (app.CurrentSettings.playSound) PlayShutterSound();
-    if (!WaitWithMessages(kFullScreenSettle)) return;
+    if (App().CurrentSettings.playSound) PlayShutterSound();
+    if (!WaitWithMessages(kHiddenWindowsWait)) return;
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
     DeliverCapture(CaptureScreenRect({0, 0, desktop.right, desktop.bottom}), CaptureBitsPerPixel());
@@ -128,9 +124,8 @@ void CaptureCommands::StartPick(bool scrollPick) {
     picking_ = true;
     timer1Tag_ = 0;
     SetTimer(app.MainForm().Handle(), kTimer1Id, kHighlightTimerInterval, nullptr);
-    app.MainForm().Hide();
     // Clicks are asked for once the hidden windows are gone, so none lands on them.
-    if (!WaitWithMessages(kPickHideWait)) {
+    if (!WaitWithMessages(kHiddenWindowsWait)) {
         StopPickTimer();
         return;
     }

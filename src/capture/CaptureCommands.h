@@ -5,6 +5,10 @@
 
 namespace hsc {
 
+// How long a capture command waits after the program's windows were hidden
+// (by the command's begin step) for them to leave the screen.
+inline constexpr DWORD kHiddenWindowsWait = 500;
+
 // The shutter sound of a capture, Camera.wav beside the program, played
 // without waiting for it.
 void PlayShutterSound();

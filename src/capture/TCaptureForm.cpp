@@ -21,7 +21,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"TCaptureForm";
 constexpr wchar_t kPanelClassName[] = L"TCaptureFormPanel";
 constexpr UINT_PTR kTimer1 = 1;
-constexpr DWORD kHideWait = 500;    // ms for the hidden windows to leave the screen
 constexpr DWORD kSettleWait = 100;  // ms before the screen is frozen
 
 // Image2 inside ScrollBox1, in panel coordinates.
@@ -190,7 +189,7 @@ void TCaptureForm::FormCreate() {
 void TCaptureForm::StartShape(OverlayShape shape) {
     CommandEnd end;
     Application& app = App();
-    if (!WaitWithMessages(kHideWait)) return;
+    if (!WaitWithMessages(kHiddenWindowsWait)) return;
     if (app.Editor().Visible()) app.Editor().Hide();
     ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (!WaitWithMessages(kSettleWait)) return;
