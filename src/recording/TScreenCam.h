@@ -1,0 +1,82 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "settings/Settings.h"
+
+namespace hsc {
+
+class TFlashingWnd;
+class TRecordAVIThread;
+class RecorderReportWindow;
+
+// The screen video recorder: records a rectangle of the screen, one frame per
+// time slot, as a Microsoft Video 1 stream into an AVI file, on a thread of its
+// own. One per Video command; owned by the application object.
+class TScreenCam {
+public:
+    explicit TScreenCam(HWND owner);
+    TScreenCam(const TScreenCam&) = delete;
+    TScreenCam& operator=(const TScreenCam&) = delete;
+    // Stops and joins a running recording first.
+    ~TScreenCam();
+
+    int FPSPlayback = 10;          // playback rate written into the stream header
+    int msPFRecord = 100;          // time slot per frame, milliseconds
+    int KeyFramesEvery = 5;        // 0 or less: only the first frame is a key frame
+    int compressionQuality = 6550;  // 0..10000
+    int SelectedCompressor = -1;   // -1: the default codec
+    bool recordCursor = true;
+    bool flashingRect = true;
+    bool autoPan = false;
+
+    // Records the outer rectangle of regionWindow (clipped to the screen, fitted
+    // to multiples of 4) into fileName, created anew. The values above are copied
+    // now; changing them later affects the next recording only. Does nothing while
+    // a recording thread exists.
+    void startRecording(HWND regionWindow, const std::wstring& fileName);
+    // Asks the thread to stop after its current frame; returns at once.
+    void stopRecording();
+    // A recording thread exists (started and not yet joined).
+    bool Recording() const;
+    // Waits for the recording thread to end while letting messages run, and joins
+    // it; afterwards the AVI is complete and closed. Failures of the recording
+    // are reported from here or from the message loop, once.
+    void WaitUntilStopped();
+
+    // The compressor table stays empty: the default codec is the program's own
+    // encoder, which has neither an about nor a configure dialog.
+    void compressorHasFeatures(int index, bool& hasAbout, bool& hasConfigure) const;
+
+    // What the last finished recording did (the benchmarks and tests read it).
+    struct Statistics {
+        long long framesWritten = 0;
+        long long droppedSlots = 0;
+        long long failedGrabs = 0;
+        int recordedWidth = 0;
+        int recordedHeight = 0;
+        // Milliseconds summed over the written frames.
+        double grabMs = 0, marksMs = 0, encodeMs = 0, writeMs = 0;
+    };
+    const Statistics& LastStatistics() const { return lastStatistics_; }
+
+private:
+    friend class RecorderReportWindow;
+    // Joins an ended thread, keeps its statistics and reports its failures.
+    void ThreadDone();
+
+    HWND owner_;
+    std::unique_ptr<TFlashingWnd> flashingWnd_;
+    std::unique_ptr<RecorderReportWindow> reportWindow_;
+    std::unique_ptr<TRecordAVIThread> thread_;
+    Statistics lastStatistics_;
+};
+
+// Builds the video settings into a new recorder: Quality (0..100) x 100 ->
+// compressionQuality, Key Frames -> KeyFramesEvery, Fps (1..50; outside it the
+// default 10) -> msPFRecord = 1000 / Fps and FPSPlayback = Fps.
+void ApplyVideoSettings(TScreenCam& cam, const Settings& settings);
+
+}  // namespace hsc
