@@ -1,0 +1,254 @@
+#include "editor/EditCanvas.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace hsc {
+
+namespace {
+
+bool Between(int v, int low, int high) { return low < v && v < high; }
+
+bool OnPicture(Point at, Size picture) {
+    return at.x >= 0 && at.y >= 0 && at.x < picture.width && at.y < picture.height;
+}
+
+Band& BandOf(EditCanvasState& state) { return state.mode == EditMode::Text ? state.text : state.crop; }
+
+// The band of the mode goes, with the text figure in Text mode; the edit is over.
+void EndBand(EditCanvasState& state, EditMode which, CanvasResult& result) {
+    if (which == EditMode::Text) {
+        state.text = Band{};
+        result.dropTextFigure = !state.textBoxArea.Empty();
+        result.closeTextTool = true;
+        state.textBoxArea = {};
+        state.newTextAllowed = true;
+    } else {
+        state.crop = Band{};
+    }
+    result.commandIdle = true;
+    result.panel = false;
+    result.cursor = CanvasCursor::Arrow;
+    result.repaint = true;
+}
+
+// Applying and discarding both end in Move mode.
+void EndEdit(EditCanvasState& state, CanvasResult& result) {
+    EndBand(state, state.mode, result);
+    state.mode = EditMode::Move;
+    state.dragging = false;
+}
+
+// The zone under the pointer; a band too small to keep is dropped, as a discard.
+void HitTestBand(EditCanvasState& state, Point at, CanvasResult& result) {
+    Band& band = BandOf(state);
+    band.zone = kZoneNone;
+    if (!band.Shown()) {
+        result.cursor = CanvasCursor::Arrow;
+        return;
+    }
+    NormalizeRect(band.rect);
+    if (!IsPending(band.rect)) {
+        EndBand(state, state.mode, result);
+        return;
+    }
+    band.zone = HitZone(band.rect, at);
+    result.cursor = ZoneCursor(band.zone);
+}
+
+}  // namespace
+
+int NormalizeRect(Rect& rect) {
+    if (rect.left == rect.right || rect.top == rect.bottom) return 0;
+    const bool leftwards = rect.right < rect.left;
+    const bool upwards = rect.bottom < rect.top;
+    if (leftwards) std::swap(rect.left, rect.right);
+    if (upwards) std::swap(rect.top, rect.bottom);
+    return 1 + (leftwards ? 1 : 0) + (upwards ? 2 : 0);
+}
+
+bool IsPending(Rect rect) {
+    NormalizeRect(rect);
+    return rect.Width() > kPendingMinimum && rect.Height() > kPendingMinimum;
+}
+
+int HitZone(const Rect& band, Point at) {
+    const int l = band.left, t = band.top, r = band.right, b = band.bottom, d = kHandleReach;
+    struct ZoneBounds {
+        int zone, xLow, xHigh, yLow, yHigh;
+    };
+    // In test order: the first match wins.
+    const ZoneBounds zones[] = {
+        {kZoneBottomRight, r - d, r + d, b - d, b + d}, {kZoneBottomLeft, l - d, l + d, b - d, b + d},
+        {kZoneTopRight, r - d, r + d, t - d, t + d},    {kZoneTopLeft, l - d, l + d, t - d, t + d},
+        {kZoneTop, l, r, t - d, t + d},                 {kZoneLeft, l - d, l + d, t, b},
+        {kZoneRight, r - d, r + d, t, b},               {kZoneBottom, l, r, b - d, b + d},
+        {kZoneInside, l, r, t, b},
+    };
+    for (const ZoneBounds& z : zones)
+        if (Between(at.x, z.xLow, z.xHigh) && Between(at.y, z.yLow, z.yHigh)) return z.zone;
+    return kZoneNone;
+}
+
+CanvasCursor ZoneCursor(int zone) {
+    constexpr CanvasCursor kCursors[] = {
+        CanvasCursor::Arrow,    CanvasCursor::SizeNwse, CanvasCursor::SizeNs,   CanvasCursor::SizeNesw,
+        CanvasCursor::SizeWe,   CanvasCursor::SizeAll,  CanvasCursor::SizeWe,   CanvasCursor::SizeNesw,
+        CanvasCursor::SizeNs,   CanvasCursor::SizeNwse,
+    };
+    return zone >= 0 && zone < static_cast<int>(std::size(kCursors)) ? kCursors[zone] : CanvasCursor::Arrow;
+}
+
+Rect DragBand(const Rect& band, int zone, Point at, Point grab, Size picture) {
+    Rect r = band;
+    const int x = std::clamp(at.x, 0, picture.width);
+    const int y = std::clamp(at.y, 0, picture.height);
+    switch (zone) {
+        case kZoneNone:
+        case kZoneBottomRight: r.right = x, r.bottom = y; break;
+        case kZoneTopLeft: r.left = x, r.top = y; break;
+        case kZoneTop: r.top = y; break;
+        case kZoneTopRight: r.right = x, r.top = y; break;
+        case kZoneLeft: r.left = x; break;
+        case kZoneRight: r.right = x; break;
+        case kZoneBottomLeft: r.left = x, r.bottom = y; break;
+        case kZoneBottom: r.bottom = y; break;
+        case kZoneInside: {
+            NormalizeRect(r);
+            const int w = r.Width(), h = r.Height();
+            r.left = std::clamp(at.x - grab.x, 0, std::max(0, picture.width - w));
+            r.top = std::clamp(at.y - grab.y, 0, std::max(0, picture.height - h));
+            r.right = r.left + w;
+            r.bottom = r.top + h;
+            break;
+        }
+        default: break;
+    }
+    return r;
+}
+
+PendingEdit Pending(const EditCanvasState& state) {
+    if (state.mode == EditMode::Crop && IsPending(state.crop.rect)) return PendingEdit::Crop;
+    if (state.mode == EditMode::Text && IsPending(state.text.rect)) return PendingEdit::Text;
+    return PendingEdit::None;
+}
+
+void ChooseMode(EditCanvasState& state, EditMode mode) {
+    state.mode = mode;
+    state.dragging = false;
+}
+
+CanvasResult CanvasMouseDown(EditCanvasState& state, Point at, Size picture) {
+    CanvasResult result;
+    if (state.mode == EditMode::Move) {
+        state.dragging = true;
+        state.panAnchor = at;
+        return result;
+    }
+    // The pointer may have come without a move (a press right after a release).
+    HitTestBand(state, at, result);
+    Band& band = BandOf(state);
+    if (band.zone == kZoneInside) {
+        band.grab = {at.x - band.rect.left, at.y - band.rect.top};
+    } else if (band.zone == kZoneNone) {
+        // A new band starts on the picture only; with a text box up, none starts.
+        if (!OnPicture(at, picture) || (state.mode == EditMode::Text && !state.newTextAllowed)) return result;
+        result.commandIdle = false;
+        result.panel = false;
+        band.rect = {at.x, at.y, at.x, at.y};
+        result.repaint = true;
+    }
+    state.dragging = true;
+    return result;
+}
+
+CanvasResult CanvasMouseMove(EditCanvasState& state, Point at, bool leftHeld, Size picture) {
+    CanvasResult result;
+    if (!leftHeld) {
+        if (state.mode != EditMode::Move) HitTestBand(state, at, result);
+        return result;
+    }
+    if (!state.dragging) return result;
+    if (state.mode == EditMode::Move) {
+        result.pan = {state.panAnchor.x - at.x, state.panAnchor.y - at.y};
+        return result;
+    }
+    Band& band = BandOf(state);
+    const Rect moved = DragBand(band.rect, band.zone, at, band.grab, picture);
+    result.repaint = moved != band.rect;
+    band.rect = moved;
+    return result;
+}
+
+void CanvasPanned(EditCanvasState& state, Point underPointer) { state.panAnchor = underPointer; }
+
+CanvasResult CanvasMouseUp(EditCanvasState& state) {
+    CanvasResult result;
+    if (!std::exchange(state.dragging, false) || state.mode == EditMode::Move) return result;
+    Band& band = BandOf(state);
+    if (!IsPending(band.rect)) {
+        EndBand(state, state.mode, result);
+        return result;
+    }
+    // The text figure is drawn for the direction of the drag.
+    if (state.mode == EditMode::Text) return RedrawTextFigure(state);
+    NormalizeRect(band.rect);
+    result.panel = true;
+    return result;
+}
+
+CanvasResult CanvasDoubleClick(const EditCanvasState& state) {
+    CanvasResult result;
+    if (state.mode == EditMode::Crop) result.action = CanvasAction::Apply;
+    if (Pending(state) == PendingEdit::Text) result.action = CanvasAction::ShowTextTool;
+    return result;
+}
+
+CanvasResult RedrawTextFigure(EditCanvasState& state) {
+    CanvasResult result;
+    Rect area = state.text.rect;
+    const int direction = NormalizeRect(area);
+    if (state.mode != EditMode::Text || !IsPending(area)) return result;
+    state.text.rect = area;
+    state.textBoxArea = area;
+    result.panel = true;
+    result.drawTextFigure = state.newTextAllowed ? direction : -1;
+    state.newTextAllowed = false;
+    result.repaint = true;
+    return result;
+}
+
+std::optional<Rect> CropArea(const EditCanvasState& state, Size picture) {
+    if (Pending(state) != PendingEdit::Crop) return std::nullopt;
+    Rect area = state.crop.rect;
+    NormalizeRect(area);
+    area = Intersection(area, {0, 0, picture.width, picture.height});
+    if (!IsPending(area)) return std::nullopt;
+    return area;
+}
+
+CanvasResult ApplyEdit(EditCanvasState& state) {
+    CanvasResult result;
+    if (Pending(state) != PendingEdit::None) EndEdit(state, result);
+    return result;
+}
+
+CanvasResult DiscardEdit(EditCanvasState& state) {
+    CanvasResult result;
+    if (state.mode == EditMode::Crop || Pending(state) == PendingEdit::Text) EndEdit(state, result);
+    return result;
+}
+
+CanvasResult ResetEdit(EditCanvasState& state) {
+    CanvasResult result;
+    const EditMode mode = state.mode;
+    for (EditMode which : {EditMode::Crop, EditMode::Text}) EndBand(state, which, result);
+    // Whatever command brought the new picture sets CommandIdle when it ends.
+    result.commandIdle.reset();
+    state.mode = mode;
+    state.dragging = false;
+    return result;
+}
+
+}  // namespace hsc
