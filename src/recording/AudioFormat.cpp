@@ -1,0 +1,43 @@
+#include "recording/AudioFormat.h"
+
+#include "image/LittleEndian.h"
+
+namespace hsc {
+namespace {
+
+constexpr int kRates[] = {44100, 32000, 24000, 22050, 16000};
+constexpr int kSizes[] = {16, 8};
+constexpr int kChannels[] = {2, 1};
+
+template <typename T, std::size_t N>
+T ItemOrFirst(const T (&list)[N], int index) {
+    return index >= 0 && index < static_cast<int>(N) ? list[index] : list[0];
+}
+
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+
+}  // namespace
+
+PcmFormat AudioFormatOf(int rateIndex, int sizeIndex, int trackIndex) {
+    return {ItemOrFirst(kRates, rateIndex), ItemOrFirst(kSizes, sizeIndex), ItemOrFirst(kChannels, trackIndex)};
+}
+
+std::vector<std::uint8_t> EmptyWavHeader(const PcmFormat& format) {
+    std::vector<std::uint8_t> out;
+    PutTag(out, "RIFF");
+    PutLe32(out, 36);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    PutLe32(out, 16);
+    PutLe16(out, 1);  // PCM
+    PutLe16(out, static_cast<std::uint32_t>(format.channels));
+    PutLe32(out, static_cast<std::uint32_t>(format.samplesPerSecond));
+    PutLe32(out, static_cast<std::uint32_t>(format.BytesPerSecond()));
+    PutLe16(out, static_cast<std::uint32_t>(format.BlockAlign()));
+    PutLe16(out, static_cast<std::uint32_t>(format.bitsPerSample));
+    PutTag(out, "data");
+    PutLe32(out, 0);
+    return out;
+}
+
+}  // namespace hsc
