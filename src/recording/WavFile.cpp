@@ -15,6 +15,46 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
 
 constexpr double kPi = 3.14159265358979323846;
 
+std::uint32_t Le16At(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::uint32_t Le32At(std::span<const std::uint8_t> b, std::size_t at) {
+    return Le16At(b, at) | (Le16At(b, at + 2) << 16);
+}
+bool TagAt(std::span<const std::uint8_t> b, std::size_t at, const char (&tag)[5]) {
+    return std::equal(tag, tag + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr std::size_t kPcmFormatSize = 16;
+constexpr std::size_t kExtensibleFormatSize = 40;
+constexpr std::size_t kSubFormatAt = 24;  // in an extensible format chunk
+
+// The format chunk's samples are plain PCM: the PCM tag, or the extensible tag
+// whose sub-format GUID begins with the PCM tag.
+bool IsPcm(std::span<const std::uint8_t> chunk, std::uint16_t tag) {
+    if (tag == kFormatPcm) return true;
+    return tag == kFormatExtensible && chunk.size() >= kExtensibleFormatSize && Le16At(chunk, kSubFormatAt) == kFormatPcm;
+}
+
+std::wstring CheckFormat(std::span<const std::uint8_t> chunk, WavSound& sound) {
+    if (chunk.size() < kPcmFormatSize) return L"Its format chunk is too short.";
+    sound.formatTag = static_cast<std::uint16_t>(Le16At(chunk, 0));
+    sound.channels = static_cast<std::uint16_t>(Le16At(chunk, 2));
+    sound.samplesPerSecond = Le32At(chunk, 4);
+    sound.averageBytesPerSecond = Le32At(chunk, 8);
+    sound.blockAlign = static_cast<std::uint16_t>(Le16At(chunk, 12));
+    sound.bitsPerSample = static_cast<std::uint16_t>(Le16At(chunk, 14));
+    if (!IsPcm(chunk, sound.formatTag)) return L"Its samples are not PCM.";
+    if (sound.channels == 0 || sound.samplesPerSecond == 0 || sound.blockAlign == 0 || sound.bitsPerSample == 0)
+        return L"Its format gives no channels, rate, block size or sample size.";
+    if (sound.blockAlign != sound.channels * ((sound.bitsPerSample + 7u) / 8u))
+        return L"Its block size does not fit its channels and sample size.";
+    if (std::uint64_t{sound.samplesPerSecond} * sound.blockAlign > 0xFFFFFFFFu) return L"Its rate is out of range.";
+    sound.format.assign(chunk.begin(), chunk.end());
+    if (chunk.size() == kPcmFormatSize) PutLe16(sound.format, 0);
+    return {};
+}
+
 // Deterministic white noise in [-1, 1).
 class Noise {
 public:
@@ -83,6 +123,52 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int 
     PutLe32(out, dataSize);
     for (std::int16_t s : samples) PutLe16(out, static_cast<std::uint16_t>(s));
     return out;
+}
+
+WavReadResult ReadWav(std::span<const std::uint8_t> file) {
+    WavReadResult result;
+    if (file.size() < 12 || !TagAt(file, 0, "RIFF") || !TagAt(file, 8, "WAVE")) {
+        result.error = L"It is not a WAV file.";
+        return result;
+    }
+    bool haveFormat = false;
+    bool haveData = false;
+    // The chunks as far as the file goes, whatever the RIFF size says; a chunk
+    // body is padded to an even length.
+    for (std::size_t at = 12; file.size() - at >= 8 && !(haveFormat && haveData);) {
+        const std::size_t body = at + 8;
+        const std::size_t size = Le32At(file, at + 4);
+        const std::size_t present = std::min(size, file.size() - body);
+        if (TagAt(file, at, "fmt ") && !haveFormat) {
+            if (present < size) {
+                result.error = L"Its format chunk is cut short.";
+                return result;
+            }
+            result.error = CheckFormat(file.subspan(body, size), result.sound);
+            if (!result.error.empty()) return result;
+            haveFormat = true;
+        } else if (TagAt(file, at, "data") && !haveData) {
+            result.sound.dataOffset = body;
+            result.sound.dataSize = static_cast<std::uint32_t>(present);
+            haveData = true;
+        }
+        if (present < size) break;
+        at = body + size + (size & 1);
+        if (at > file.size()) break;
+    }
+    if (!haveFormat) result.error = L"It has no format chunk.";
+    else if (!haveData) result.error = L"It has no data chunk.";
+    return result;
+}
+
+AudioStreamValues AudioStreamFor(const WavSound& sound) {
+    AudioStreamValues values;
+    values.scale = sound.blockAlign;
+    values.rate = sound.samplesPerSecond * sound.blockAlign;
+    values.sampleSize = sound.blockAlign;
+    values.sampleCount = sound.blockAlign ? sound.dataSize / sound.blockAlign : 0;
+    values.byteCount = values.sampleCount * sound.blockAlign;
+    return values;
 }
 
 std::vector<std::int16_t> ShutterSound(int sampleRate) {
