@@ -1,0 +1,196 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "ui/Dialog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <vector>
+
+#include "image/GdiImage.h"
+
+namespace hsc {
+
+namespace {
+
+constexpr wchar_t kImageViewClass[] = L"HarrowmedeImageView";
+constexpr wchar_t kDialogFont[] = L"MS Shell Dlg";
+constexpr WORD kDialogFontPoints = 8;
+
+void AppendText(std::vector<WORD>& words, const wchar_t* text) {
+    for (const wchar_t* p = text; *p; ++p) words.push_back(static_cast<WORD>(*p));
+    words.push_back(0);
+}
+
+// A dialog template without items: the frame, caption and font; the controls
+// are made at WM_INITDIALOG.
+std::vector<WORD> MakeTemplate(const wchar_t* caption, int widthDlu, int heightDlu) {
+    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+    auto& header = *reinterpret_cast<DLGTEMPLATE*>(words.data());
+    header.style = DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    header.cx = static_cast<short>(widthDlu);
+    header.cy = static_cast<short>(heightDlu);
+    words.push_back(0);  // no menu
+    words.push_back(0);  // the dialog class
+    AppendText(words, caption);
+    words.push_back(kDialogFontPoints);
+    AppendText(words, kDialogFont);
+    return words;
+}
+
+}  // namespace
+
+INT_PTR ModalDialog::RunModal(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu) {
+    const std::vector<WORD> dialogTemplate = MakeTemplate(caption, widthDlu, heightDlu);
+    const INT_PTR result =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                                owner, &ModalDialog::Proc, reinterpret_cast<LPARAM>(this));
+    hwnd_ = nullptr;
+    return result;
+}
+
+INT_PTR CALLBACK ModalDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<ModalDialog*>(lp);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lp);
+        self->hwnd_ = hwnd;
+        HWND first = nullptr;
+        if (!GuardedDispatch(hwnd, [&]() -> LRESULT {
+                first = self->OnInitDialog();
+                return 1;
+            })) {
+            EndDialog(hwnd, IDCANCEL);
+            return TRUE;
+        }
+        if (!first) return TRUE;
+        SetFocus(first);
+        return FALSE;
+    }
+    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (!self || !self->hwnd_) return FALSE;
+    return static_cast<INT_PTR>(GuardedDispatch(hwnd, [&] { return static_cast<LRESULT>(self->OnMessage(msg, wp, lp)); }));
+}
+
+RECT ModalDialog::ToPixels(DialogRect place) const {
+    RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
+    MapDialogRect(hwnd_, &rect);
+    return rect;
+}
+
+HWND ModalDialog::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place, int id,
+                             DWORD exStyle) {
+    const RECT rect = ToPixels(place);
+    HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                                   rect.right - rect.left, rect.bottom - rect.top, hwnd_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, SendMessageW(hwnd_, WM_GETFONT, 0, 0), FALSE);
+    return control;
+}
+
+std::optional<int> ControlInt(HWND control) {
+    wchar_t text[32] = {};
+    GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+    wchar_t* end = nullptr;
+    const long long value = std::wcstoll(text, &end, 10);
+    if (end == text) return std::nullopt;
+    while (*end == L' ') ++end;
+    if (*end) return std::nullopt;
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+void SetControlInt(HWND control, int value) { SetWindowTextW(control, std::to_wstring(value).c_str()); }
+
+void TrackSpin::Create(HWND dialog, int firstId, int minimum, int maximum, const RECT& bar, const RECT& edit) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    bar_ = CreateWindowExW(0, TRACKBAR_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
+                           bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, dialog,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId)), instance, nullptr);
+    SendMessageW(bar_, TBM_SETRANGEMIN, FALSE, minimum);
+    SendMessageW(bar_, TBM_SETRANGEMAX, FALSE, maximum);
+    SendMessageW(bar_, TBM_SETPAGESIZE, 0, std::max(1, (maximum - minimum) / 10));
+    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_RIGHT,
+                            edit.left, edit.top, edit.right - edit.left, edit.bottom - edit.top, dialog,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId + 1)), instance, nullptr);
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                  WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS |
+                                      UDS_NOTHOUSANDS,
+                                  0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId + 2)),
+                                  instance, nullptr);
+    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
+    SendMessageW(arrows, UDM_SETRANGE32, minimum, maximum);
+    SetValue(minimum);
+}
+
+void TrackSpin::SetValue(int value) {
+    value_ = std::clamp(value, minimum_, maximum_);
+    setting_ = true;
+    SendMessageW(bar_, TBM_SETPOS, TRUE, value_);
+    SetControlInt(edit_, value_);
+    setting_ = false;
+}
+
+bool TrackSpin::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_HSCROLL && reinterpret_cast<HWND>(lp) == bar_) {
+        const int value = static_cast<int>(SendMessageW(bar_, TBM_GETPOS, 0, 0));
+        if (value == value_) return false;
+        value_ = value;
+        setting_ = true;
+        SetControlInt(edit_, value_);
+        setting_ = false;
+        return true;
+    }
+    if (msg == WM_COMMAND && reinterpret_cast<HWND>(lp) == edit_ && HIWORD(wp) == EN_CHANGE && !setting_) {
+        // A half-typed number ("", "-") waits for the next key.
+        const std::optional<int> typed = ControlInt(edit_);
+        if (!typed) return false;
+        const int value = std::clamp(*typed, minimum_, maximum_);
+        if (value != *typed) {
+            setting_ = true;
+            SetControlInt(edit_, value);
+            SendMessageW(edit_, EM_SETSEL, 0, -1);
+            setting_ = false;
+        }
+        if (value == value_) return false;
+        value_ = value;
+        SendMessageW(bar_, TBM_SETPOS, TRUE, value_);
+        return true;
+    }
+    return false;
+}
+
+ImageView::ImageView(HWND parent, const RECT& place) {
+    RegisterClass(kImageViewClass, 0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    CreateHandle(WS_EX_CLIENTEDGE, kImageViewClass, nullptr, WS_CHILD | WS_VISIBLE, place.left, place.top,
+                 place.right - place.left, place.bottom - place.top, parent);
+}
+
+void ImageView::SetImage(Image picture) {
+    picture_ = std::move(picture);
+    InvalidateRect(Handle(), nullptr, FALSE);
+    UpdateWindow(Handle());
+}
+
+LRESULT ImageView::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ERASEBKGND) return 1;  // painted whole in WM_PAINT
+    if (msg != WM_PAINT) return DefaultHandling(msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    RECT client;
+    GetClientRect(Handle(), &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if (!picture_.Empty()) {
+        const BITMAPINFO info = TopDownBitmapInfo(picture_.width, picture_.height, 32);
+        StretchDIBits(dc, (client.right - picture_.width) / 2, (client.bottom - picture_.height) / 2, picture_.width,
+                      picture_.height, 0, 0, picture_.width, picture_.height, picture_.pixels.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    }
+    EndPaint(Handle(), &ps);
+    return 0;
+}
+
+}  // namespace hsc
