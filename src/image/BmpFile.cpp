@@ -10,10 +10,8 @@
 namespace hsc {
 namespace {
 
-// Far beyond any screen or scroll capture, and small enough that no size
-// computed from them can overflow.
-constexpr std::int64_t kMaxSide = 1 << 20;
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+constexpr std::int64_t kMaxSide = kBmpMaxSide;
+constexpr std::int64_t kMaxPixels = kBmpMaxPixels;
 
 constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
 constexpr std::uint32_t kFileHeaderSize = 14, kInfoHeaderSize = 40;

@@ -21,6 +21,12 @@ private:
     const char* reason_;
 };
 
+// The largest picture the reader accepts, so the program reads back every
+// file it writes: far beyond any screen or scroll capture, and small enough
+// that no size computed from them can overflow.
+inline constexpr std::int64_t kBmpMaxSide = 1 << 20;
+inline constexpr std::int64_t kBmpMaxPixels = std::int64_t{1} << 28;
+
 // Bytes that can be read piecewise, so a large file need not be read whole.
 class ByteSource {
 public:
