@@ -34,9 +34,13 @@ private:
     // Largest summed squared error of a block (in 5-bit units per channel) that still counts as a match.
     int maxBlockError_;
     int framesDone_ = 0;
+    // The previous frame's pixels (bottom-up rows), so an unchanged block is skipped at once.
+    std::vector<std::uint32_t> previous_;
     // The previous frame as a decoder shows it (RGB555, bottom-up rows), so skipped
     // blocks never drift away from the picture.
     std::vector<std::uint16_t> decoded_;
+    // Room for the largest sample, written before the frame's own copy is sized.
+    std::vector<std::uint8_t> sample_;
 };
 
 }  // namespace hsc
