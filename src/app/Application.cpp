@@ -8,6 +8,10 @@
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
+#include "recording/TAudioForm.h"
+#include "recording/TScreenCam.h"
+#include "recording/TVideoAsk.h"
+#include "recording/TVideoForm.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -21,6 +25,11 @@ Application& App() { return *theApplication; }
 Application::Application() : captures_(std::make_unique<CaptureCommands>()) { theApplication = this; }
 
 Application::~Application() {
+    // The recorder joins its thread before the windows it records go.
+    recorder_.reset();
+    audioForm_.reset();
+    videoAsk_.reset();
+    videoForm_.reset();
     ask_.reset();
     editor_.reset();
     captureForm_.reset();
@@ -47,7 +56,30 @@ void Application::CreateWindows() {
     captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();
     ask_ = std::make_unique<TAsk>(mainForm_->ImageList4());
+    videoForm_ = std::make_unique<TVideoForm>();
+    videoAsk_ = std::make_unique<TVideoAsk>(mainForm_->ImageList4());
+    audioForm_ = std::make_unique<TAudioForm>(mainForm_->ImageList4());
     WindowsReady = true;
+}
+
+void Application::ReplaceRecorder() {
+    // The old recorder's thread has been joined: a recording owns the program
+    // until its Stop has completed the file (TzForm::RunCommand).
+    recorder_.reset();
+    recorder_ = std::make_unique<TScreenCam>(mainForm_->Handle());
+    ApplyVideoSettings(*recorder_, CurrentSettings);
+}
+
+bool Application::FinishRecordings() {
+    if (!WindowsReady) return true;
+    if (!videoAsk_->FinishRecording()) return false;
+    // A sound that cannot be saved is reported; the program ends all the same.
+    if (audioForm_->Recording())
+        GuardedDispatch(audioForm_->Handle(), [this] {
+            audioForm_->ToolButton2Click();
+            return 0;
+        });
+    return true;
 }
 
 int Application::Run() {

@@ -17,6 +17,10 @@ class CaptureCommands;
 class TEditor;
 class TAsk;
 class TCaptureForm;
+class TVideoForm;
+class TVideoAsk;
+class TAudioForm;
+class TScreenCam;
 
 // The program-wide state and the windows, created once by the entry point.
 // Windows reach each other and the shared state through App().
@@ -37,6 +41,17 @@ public:
     TEditor& Editor() { return *editor_; }
     TAsk& Ask() { return *ask_; }
     TCaptureForm& CaptureForm() { return *captureForm_; }
+    TVideoForm& VideoForm() { return *videoForm_; }
+    TVideoAsk& VideoAsk() { return *videoAsk_; }
+    TAudioForm& AudioForm() { return *audioForm_; }
+    // The screen recorder of the current Video command; none before the first.
+    TScreenCam* Recorder() { return recorder_.get(); }
+    // A new recorder with the current Video settings, for a new Video command.
+    void ReplaceRecorder();
+    // Exit and the end of the session: a running video or sound recording is
+    // stopped and its file completed. False while a Stop under way further up
+    // the call stack completes one; it asks the main window to close again then.
+    bool FinishRecordings();
 
     // Program-wide state, under the names the rest of the program knows it by.
     std::wstring UserDataFolder;
@@ -62,6 +77,10 @@ private:
     std::unique_ptr<TCaptureForm> captureForm_;
     std::unique_ptr<TEditor> editor_;
     std::unique_ptr<TAsk> ask_;
+    std::unique_ptr<TVideoForm> videoForm_;
+    std::unique_ptr<TVideoAsk> videoAsk_;
+    std::unique_ptr<TAudioForm> audioForm_;
+    std::unique_ptr<TScreenCam> recorder_;
 };
 
 Application& App();

@@ -17,10 +17,8 @@ HotKeyDecision DecideHotKey(const HotKeyTable& table, const KeyEvent& event, con
     if (context.optionsShowing) return decision;
 
     if (context.currentCommand == Command::Video) {
-        const VideoBarButtons& bar = context.videoBar;
-        const bool readyToRecord = bar.recordEnabled && !bar.stopEnabled && bar.stopCaptionIsStop;
-        const bool recording = !bar.recordEnabled && bar.stopEnabled && bar.stopCaptionIsStop;
-        if (readyToRecord || recording) {
+        const bool readyToRecord = context.videoBar.ReadyToRecord();
+        if (readyToRecord || context.videoBar.Recording()) {
             if (EntryMatches(table, Tag(Command::Video), event))
                 decision.action = readyToRecord ? HotKeyAction::ClickRecord : HotKeyAction::ClickStop;
             return decision;

@@ -13,6 +13,9 @@ struct VideoBarButtons {
     bool recordEnabled = false;
     bool stopEnabled = false;
     bool stopCaptionIsStop = false;  // the stop button says "Stop"
+
+    bool ReadyToRecord() const { return recordEnabled && !stopEnabled && stopCaptionIsStop; }
+    bool Recording() const { return !recordEnabled && stopEnabled && stopCaptionIsStop; }
 };
 
 struct HotKeyContext {

@@ -47,6 +47,22 @@ bool TCoolTrayIcon::Add() {
     return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
+void TCoolTrayIcon::SetIcon(UniqueIcon icon) {
+    NOTIFYICONDATAW data = BaseData();
+    data.uFlags = NIF_ICON;
+    data.hIcon = icon.Get();
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+    icon_ = std::move(icon);  // the shell has its copy: the old one may go
+}
+
+void TCoolTrayIcon::SetHint(std::wstring hint) {
+    hint_ = std::move(hint);
+    NOTIFYICONDATAW data = BaseData();
+    data.uFlags = NIF_TIP;
+    CopyText(data.szTip, hint_);
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
 void TCoolTrayIcon::ShowBalloonHint(const std::wstring& title, const std::wstring& text, DWORD infoFlags,
                                     UINT timeoutMs) {
     NOTIFYICONDATAW data = BaseData();

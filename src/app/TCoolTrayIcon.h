@@ -20,6 +20,10 @@ public:
     TCoolTrayIcon& operator=(const TCoolTrayIcon&) = delete;
     ~TCoolTrayIcon();
 
+    // The recording blinks the icon and tells how to stop it in the hint.
+    void SetIcon(UniqueIcon icon);
+    void SetHint(std::wstring hint);
+
     void ShowBalloonHint(const std::wstring& title, const std::wstring& text, DWORD infoFlags, UINT timeoutMs);
 
     // True when the message was the icon's; the owner's window procedure calls this first.

@@ -13,6 +13,9 @@
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
+#include "recording/TAudioForm.h"
+#include "recording/TVideoAsk.h"
+#include "recording/TVideoForm.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
@@ -63,6 +66,10 @@ constexpr const wchar_t* kCommandNames[] = {
     L"Full Screen Capture", L"Window Capture", L"Scroll Capture", L"Shape Capture",
     L"Video Capture",       L"Audio Capture",  L"Tools",          L"Options",
 };
+
+std::wstring UnavailableText(Command command) {
+    return std::wstring(kCommandNames[Tag(command)]) + L" is not available in this version.";
+}
 
 // The shape items of the drop-down and of the tray, in the same order.
 constexpr OverlayShape kShapes[] = {OverlayShape::Rectangle, OverlayShape::Ellipse, OverlayShape::Polygon};
@@ -253,6 +260,7 @@ void TzForm::RunCommand(Command command) {
     Application& app = App();
     // A message box of the start-up runs messages before every window exists.
     if (!app.WindowsReady) return;
+    if (BringRecordingForward()) return;
     BeginCommand(command);
     switch (command) {
         case Command::FullScreen: app.Captures().FullScreen(); break;
@@ -261,7 +269,11 @@ void TzForm::RunCommand(Command command) {
         case Command::Shape: app.CaptureForm().StartShape(shape_); break;
         case Command::Tools: app.Editor().ShowLibrary(); break;
         case Command::Video:
-        case Command::Audio:
+            app.ReplaceRecorder();
+            app.VideoAsk().ShowForCommand(hints_[Tag(Command::Video)] + L" Start recording",
+                                          hints_[Tag(Command::Video)] + L" Stop recording");
+            break;
+        case Command::Audio: app.AudioForm().ShowForCommand(); break;
         case Command::Options: ReportUnavailable(command); break;
         case Command::None:
         case Command::Products: break;
@@ -278,6 +290,25 @@ void TzForm::BeginCommand(Command command) {
     }
     app.Ask().Hide();
     app.Editor().CloseLibrary();
+    app.AudioForm().Hide();
+    app.VideoAsk().Hide();
+    app.VideoForm().Hide();
+}
+
+bool TzForm::BringRecordingForward() {
+    Application& app = App();
+    if (app.VideoAsk().Busy()) {
+        Hide();
+        app.VideoAsk().Show();
+        app.VideoAsk().BringForward();
+        return true;
+    }
+    if (app.AudioForm().Recording()) {
+        Hide();
+        app.AudioForm().ShowForCommand();
+        return true;
+    }
+    return false;
 }
 
 void TzForm::EndCommand() {
@@ -291,9 +322,22 @@ void TzForm::EndCommand() {
 // program ready for the next command.
 void TzForm::ReportUnavailable(Command command) {
     CommandEnd end;
-    const std::wstring text = std::wstring(kCommandNames[Tag(command)]) + L" is not available in this version.";
-    MessageBoxW(Handle(), text.c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(Handle(), UnavailableText(command).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
     App().CurrentCommand = Command::None;
+}
+
+// Until the Options dialog exists its pages answer as the Options command does,
+// without ending the command of the window that asks.
+void TzForm::ShowOptions(int /*page*/) {
+    MessageBoxW(GetActiveWindow(), UnavailableText(Command::Options).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
+}
+
+void TzForm::SetTrayIcon(int image) {
+    if (TrayIcon) TrayIcon->SetIcon(UniqueIcon(ImageList_GetIcon(imageList1_.Get(), image, ILD_NORMAL)));
+}
+
+void TzForm::SetTrayHint(const std::wstring& hint) {
+    if (TrayIcon) TrayIcon->SetHint(hint);
 }
 
 void TzForm::ShowToolbar() {
@@ -312,6 +356,8 @@ void TzForm::Exit1Click() {
 
 void TzForm::FormClose() {
     if (App().QuitRequested) {
+        // The recording's file is completed first, so it plays.
+        if (!App().FinishRecordings()) return;
         SaveStateAndRelease();
         DestroyWindow(Handle());
         return;
@@ -349,8 +395,13 @@ void TzForm::FormDestroy() {
 
 void TzForm::TrayMouseUp(UINT button) {
     if (button != WM_LBUTTONUP) return;
-    // While the video bar is in use a click on the icon belongs to the recording.
-    if (App().CurrentCommand != Command::Video) ShowMainWindow1Click();
+    // While the video bar is in use a click on the icon belongs to the recording:
+    // it stops a running one.
+    if (App().CurrentCommand != Command::Video) {
+        ShowMainWindow1Click();
+        return;
+    }
+    if (App().VideoAsk().Buttons().Recording()) App().VideoAsk().ToolButton2Click();
 }
 
 void TzForm::ShowMainWindow1Click() {
@@ -426,9 +477,15 @@ void TzForm::OnHookKey(WPARAM wp, LPARAM lp) {
     context.optionsShowing = app.OptionsShowing;
     context.commandIdle = app.CommandIdle;
     context.currentCommand = app.CurrentCommand;
+    if (app.WindowsReady) context.videoBar = app.VideoAsk().Buttons();
     const HotKeyDecision decision = DecideHotKey(app.HotKeys, event, context);
     if (decision.stopScrolling) app.AutoScrolling = false;
-    if (decision.action == HotKeyAction::RunCommand) RunCommand(decision.command);
+    switch (decision.action) {
+        case HotKeyAction::RunCommand: RunCommand(decision.command); break;
+        case HotKeyAction::ClickRecord: app.VideoAsk().ToolButton1Click(); break;
+        case HotKeyAction::ClickStop: app.VideoAsk().ToolButton2Click(); break;
+        case HotKeyAction::None: break;
+    }
 }
 
 LRESULT TzForm::OnNotify(const NMHDR& header) {
@@ -474,8 +531,11 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_CLOSE: FormClose(); return 0;
         case WM_ENDSESSION:
-            // The session ends without an Exit: keep what Exit keeps.
-            if (wp) SaveStateAndRelease();
+            // The session ends without an Exit: keep what Exit keeps, and the recordings.
+            if (wp) {
+                App().FinishRecordings();
+                SaveStateAndRelease();
+            }
             return 0;
         case WM_DESTROY: FormDestroy(); return 0;
         default: break;

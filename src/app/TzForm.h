@@ -60,6 +60,11 @@ public:
     void Submitmyquestion1Click();
     // Tells the user that a command is not part of this version yet.
     void ReportUnavailable(Command command);
+    // The Options dialog opened on one of its pages, by the recording windows.
+    void ShowOptions(int page);
+    // The tray icon shows picture `image` of ImageList1, with this hint.
+    void SetTrayIcon(int image);
+    void SetTrayHint(const std::wstring& hint);
 
 private:
     void FormCreate();
@@ -87,6 +92,9 @@ private:
     void Exit1Click();
     void OnHookKey(WPARAM wp, LPARAM lp);
     void EnableTrayItems(int count, bool enabled);
+    // A running recording owns the program: its window comes forward instead
+    // of another command. True when there was one.
+    bool BringRecordingForward();
     LRESULT OnNotify(const NMHDR& header);
 
     HWND toolBar1_ = nullptr;

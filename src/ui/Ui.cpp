@@ -2,13 +2,15 @@
 
 #include "ui/Ui.h"
 
+#include <string_view>
 #include <vector>
 
 namespace hsc {
 
 void ShowErrorBox(HWND owner, const std::wstring& message) {
     std::wstring text = message;
-    if (!text.empty() && text.back() != L'.') text += L'.';
+    // A sentence gets its full stop; one that ends in "!" or "?" has its own.
+    if (!text.empty() && std::wstring_view(L".!?").find(text.back()) == std::wstring_view::npos) text += L'.';
     MessageBoxW(owner, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
 }
 

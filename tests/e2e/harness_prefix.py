@@ -20,8 +20,17 @@ class Prefix:
         self.display = display
         self.path = copy_prefix(display, WORK_DIR / "prefixes" / f"{name}-{os.getpid()}")
         self.env = wine_env(self.path, display)
+        self.env["HOME"] = str(self._sound_home())
         self.driver = Driver(self)
         self._user = None
+
+    def _sound_home(self):
+        """A HOME whose ALSA default device is the null device: Wine then has a
+        sound input that records silence, so the sound recorder really records."""
+        home = self.path / "home"
+        home.mkdir(exist_ok=True)
+        (home / ".asoundrc").write_text("pcm.!default { type null }\n")
+        return home
 
     # Folders, Linux side.
     @property

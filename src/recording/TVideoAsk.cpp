@@ -1,0 +1,324 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "recording/TVideoAsk.h"
+
+#include "app/Application.h"
+#include "app/TzForm.h"
+#include "recording/AudioRecorder.h"
+#include "recording/RecordBar.h"
+#include "recording/SoundAppend.h"
+#include "recording/TScreenCam.h"
+#include "recording/TVideoForm.h"
+#include "ui/Toolbar.h"
+
+namespace hsc {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HarrowmedeVideoRecord";
+constexpr wchar_t kTitle[] = L"Video Record";
+constexpr UINT_PTR kTimer1 = 1;
+constexpr int kButtonWidth = 66;
+constexpr int kVideoPage = 3;
+constexpr int kGapAboveRegion = 10;
+
+enum ButtonId : int { kFullScreen = 1, kRecord, kStop, kOpenFile, kDirectory, kSaveAs, kOptions };
+
+constexpr int kStopImage = 8, kRestartImage = 19;
+constexpr wchar_t kStopCaption[] = L"Stop";
+constexpr wchar_t kRestartCaption[] = L"Restart";
+
+const ToolButtonDef kButtons[] = {
+    {kFullScreen, L"Full Screen", 18, BTNS_CHECK},
+    {kRecord, L"    Record    ", 9},
+    {kStop, kStopCaption, kStopImage},
+    {kOpenFile, L"Open File", 7},
+    {kDirectory, L"Directory", 7},
+    {kSaveAs, L"Save as", 4},
+    {kOptions, L"Options", 10},
+};
+
+// Tray icon pictures: the program's icon, and the one it alternates with while recording.
+constexpr int kTrayIcon = 11, kTrayRecordingIcon = 15;
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+}  // namespace
+
+TVideoAsk::TVideoAsk(HIMAGELIST images) {
+    RegisterClass(kClassName);
+    CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, kTitle, WS_POPUP | WS_CAPTION, CW_USEDEFAULT,
+                 CW_USEDEFAULT, ScaleForWindow(nullptr, 563), ScaleForWindow(nullptr, 48));
+    toolBar1_ = CreateToolbar(Handle(), images, kButtonWidth, kButtons);
+    TempVideoPath = App().UserDataFolder + L"temp.avi";
+    TempAudioPath = App().UserDataFolder + L"temp.wav";
+    FormCreate();
+    RegisterKeyPreview(this);
+}
+
+TVideoAsk::~TVideoAsk() { UnregisterKeyPreview(this); }
+
+bool TVideoAsk::ButtonEnabled(int id) const { return ToolButtonEnabled(toolBar1_, id); }
+void TVideoAsk::EnableButton(int id, bool enabled) { EnableToolButton(toolBar1_, id, enabled); }
+
+void TVideoAsk::FormCreate() {
+    for (int id : {kFullScreen, kRecord, kOptions}) EnableButton(id, true);
+    for (int id : {kStop, kSaveAs, kOpenFile, kDirectory}) EnableButton(id, false);
+}
+
+void TVideoAsk::FormShow() {
+    FitWindowToToolbar(Handle(), toolBar1_);
+    // Centred above the region window.
+    RECT bar, region;
+    GetWindowRect(Handle(), &bar);
+    GetWindowRect(App().VideoForm().Handle(), &region);
+    const int width = bar.right - bar.left, height = bar.bottom - bar.top;
+    const int left = region.left + ((region.right - region.left) - width) / 2;
+    const int top = region.top - height - kGapAboveRegion;
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TVideoAsk::ShowForCommand(const std::wstring& recordHint, const std::wstring& stopHint) {
+    TVideoForm& region = App().VideoForm();
+    if (region.Maximized()) {
+        region.SetMaximized(false);
+        SetFullScreenButton(false);
+    }
+    recordHint_ = recordHint;
+    stopHint_ = stopHint;
+    region.Show();
+    Show();
+    BringForward();
+}
+
+void TVideoAsk::BringForward() {
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    BringToForeground(Handle());
+}
+
+void TVideoAsk::SetFullScreenButton(bool down) {
+    SendMessageW(toolBar1_, TB_CHECKBUTTON, kFullScreen, MAKELPARAM(down ? TRUE : FALSE, 0));
+}
+
+VideoBarButtons TVideoAsk::Buttons() const {
+    return {ButtonEnabled(kRecord), ButtonEnabled(kStop), !stopShowsRestart_};
+}
+
+bool TVideoAsk::Busy() const { return finishing_ || (ButtonEnabled(kStop) && !stopShowsRestart_); }
+
+void TVideoAsk::SetStopButton(bool restart) {
+    stopShowsRestart_ = restart;
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_TEXT | TBIF_IMAGE;
+    info.pszText = const_cast<wchar_t*>(restart ? kRestartCaption : kStopCaption);
+    info.iImage = restart ? kRestartImage : kStopImage;
+    SendMessageW(toolBar1_, TB_SETBUTTONINFOW, kStop, reinterpret_cast<LPARAM>(&info));
+}
+
+void TVideoAsk::ToolButton8Click() {
+    App().VideoForm().SetMaximized(SendMessageW(toolBar1_, TB_ISBUTTONCHECKED, kFullScreen, 0) != 0);
+    BringForward();
+}
+
+void TVideoAsk::ToolButton1Click() {
+    Application& app = App();
+    TVideoForm& region = app.VideoForm();
+    if (!ButtonEnabled(kRecord) || !app.Recorder()) return;
+    if (region.Maximized()) {
+        RECT rect;
+        GetWindowRect(Handle(), &rect);
+        BarLeft = rect.left;
+        BarTop = rect.top;
+        Hide();
+    }
+    app.MainForm().SetTrayHint(L"Click here to stop recording");
+    // Nothing can be pressed until the recording runs: a Stop now would
+    // come before the start.
+    for (int id : {kFullScreen, kRecord, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, false);
+    region.Hide();
+    // The region window's translucent picture leaves the screen before the first frame.
+    if (!WaitWithMessages(100)) return;
+    SetWindowTextW(Handle(), (std::wstring(kTitle) + L"  ( 00:00:00 )").c_str());
+    app.Recorder()->startRecording(region.Handle(), TempVideoPath);
+    EnableButton(kStop, true);
+    SetTimer(Handle(), kTimer1, 1000, nullptr);
+    RecordStartTime = LocalNow();
+    TrayBlink = false;
+    soundRecording_ = false;
+    if (app.CurrentSettings.recordAudio) {
+        // Without sound the video goes on: the failure is reported, Stop finishes the video.
+        soundRecording_ = GuardedDispatch(Handle(), [this] {
+                              StartAudioRecording(TempAudioPath, CurrentAudioFormat());
+                              return 1;
+                          }) != 0;
+    }
+}
+
+void TVideoAsk::Timer1Timer() {
+    SetWindowTextW(Handle(), ElapsedCaption(kTitle, RecordStartTime).c_str());
+    App().MainForm().SetTrayIcon(TrayBlink ? kTrayIcon : kTrayRecordingIcon);
+    TrayBlink = !TrayBlink;
+}
+
+void TVideoAsk::ToolButton2Click() {
+    if (!ButtonEnabled(kStop)) return;
+    App().MainForm().SetTrayIcon(kTrayIcon);
+    App().MainForm().SetTrayHint(kAppTitle);
+    if (++StopClickCount == 1)
+        StopTake();
+    else
+        Restart();
+}
+
+void TVideoAsk::StopTake() {
+    Application& app = App();
+    TVideoForm& region = app.VideoForm();
+    SetStopButton(true);
+    KillTimer(Handle(), kTimer1);
+    // Until the file is complete nothing may start another take on it.
+    EnableButton(kStop, false);
+    finishing_ = true;
+    if (app.Recorder()) app.Recorder()->stopRecording();
+    std::wstring soundError;
+    if (soundRecording_) {
+        try {
+            StopAudioRecording();
+        } catch (const UserError& e) {
+            soundError = e.Message();
+            soundRecording_ = false;
+        }
+    }
+    region.Hide();
+    if (region.Maximized()) {
+        region.SetMaximized(false);
+        ProcessMessages();
+        SetFullScreenButton(false);
+    }
+    Show();
+    RECT rect;
+    GetWindowRect(Handle(), &rect);
+    if (rect.left < 0 || rect.top < 0)
+        SetWindowPos(Handle(), nullptr, rect.left < 0 ? BarLeft : rect.left, rect.top < 0 ? BarTop : rect.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    BringForward();
+
+    if (app.Recorder()) app.Recorder()->WaitUntilStopped();
+    if (!soundError.empty()) ShowErrorBox(Handle(), L"The sound was not recorded: " + soundError);
+    if (soundRecording_) AppendSound();
+    soundRecording_ = false;
+    finishing_ = false;
+    for (int id : {kStop, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, true);
+    // An Exit that came while the file was being completed goes on now.
+    if (app.QuitRequested) PostMessageW(app.MainForm().Handle(), WM_CLOSE, 0, 0);
+}
+
+void TVideoAsk::AppendSound() {
+    const std::wstring error = hsc::AppendSound(TempVideoPath, TempAudioPath);
+    if (error.empty())
+        DeleteFileW(TempAudioPath.c_str());
+    else
+        ShowErrorBox(Handle(), L"The sound could not be added to the video: " + error);
+}
+
+void TVideoAsk::Restart() {
+    SetStopButton(false);
+    EnableButton(kFullScreen, true);
+    EnableButton(kRecord, true);
+    EnableButton(kStop, false);
+    App().VideoForm().Show();
+    StopClickCount = 0;
+    Show();
+    BringForward();
+}
+
+bool TVideoAsk::FinishRecording() {
+    if (finishing_) return false;
+    if (Busy()) ToolButton2Click();
+    return true;
+}
+
+void TVideoAsk::ToolButton6Click() { OpenWithShell(Handle(), TempVideoPath); }
+
+void TVideoAsk::ToolButton7Click() {
+    OpenWithShell(Handle(), FolderOf(LastSavedVideoPath.empty() ? TempVideoPath : LastSavedVideoPath));
+}
+
+void TVideoAsk::ToolButton3Click() {
+    const auto name = AskCopyName(Handle(), L"avi");
+    if (!name) return;
+    LastSavedVideoPath = *name;
+    CopyRecording(Handle(), TempVideoPath, *name);
+}
+
+void TVideoAsk::ToolButton5Click() {
+    TVideoForm& region = App().VideoForm();
+    const bool regionShown = region.Visible();
+    region.Hide();
+    App().MainForm().ShowOptions(kVideoPage);
+    if (regionShown) region.Show();
+}
+
+void TVideoAsk::FormCloseQuery() {
+    // The take is being completed: the bar closes once it is.
+    if (finishing_) return;
+    if (Busy()) {
+        if (!ConfirmDiscardRecording(Handle())) return;
+        ToolButton2Click();
+    }
+    // The take is thrown away: there is nothing left to save or open.
+    DeleteFileW(TempVideoPath.c_str());
+    EnableButton(kSaveAs, false);
+    EnableButton(kOpenFile, false);
+    SetWindowTextW(Handle(), kTitle);
+    App().VideoForm().Hide();
+    Hide();
+    App().MainForm().EndCommand();
+    App().CurrentCommand = Command::None;
+}
+
+bool TVideoAsk::PreviewKeyDown(UINT virtualKey) {
+    if (virtualKey != VK_ESCAPE || !Visible()) return false;
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+    return true;
+}
+
+LRESULT TVideoAsk::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+            switch (LOWORD(wp)) {
+                case kFullScreen: ToolButton8Click(); break;
+                case kRecord: ToolButton1Click(); break;
+                case kStop: ToolButton2Click(); break;
+                case kOpenFile: ToolButton6Click(); break;
+                case kDirectory: ToolButton7Click(); break;
+                case kSaveAs: ToolButton3Click(); break;
+                case kOptions: ToolButton5Click(); break;
+                default: break;
+            }
+            return 0;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lp);
+            if (header.code == TTN_GETDISPINFOW) {
+                auto& info = *reinterpret_cast<NMTTDISPINFOW*>(lp);
+                if (header.idFrom == kRecord && !recordHint_.empty())
+                    info.lpszText = recordHint_.data();
+                else if (header.idFrom == kStop && !stopHint_.empty())
+                    info.lpszText = stopHint_.data();
+            }
+            return 0;
+        }
+        case WM_TIMER:
+            if (wp == kTimer1) Timer1Timer();
+            return 0;
+        case WM_SHOWWINDOW:
+            if (wp) FormShow();
+            break;
+        case WM_CLOSE: FormCloseQuery(); return 0;
+        default: break;
+    }
+    return DefaultHandling(msg, wp, lp);
+}
+
+}  // namespace hsc

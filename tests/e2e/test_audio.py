@@ -1,0 +1,84 @@
+"""The "Audio Record" window through the Audio hot key (F7) and real clicks:
+temp.wav in the format the Audio settings give, read by Python's wave module
+(which finds the format and data by their RIFF chunks), saved through the save
+dialog, discarded on close. The suite's HOME gives Wine a null sound input that
+records silence."""
+
+import unittest
+import wave
+
+from harness import IDOK, MAIN_CLASS, E2ETestCase, wait_until
+
+AUDIO_WINDOW = "HarrowmedeAudioRecord"
+TITLE = "Audio Record"
+FILE_NAME_BOX = 0x47C  # cmb13 of the Explorer-style file dialog
+FILE_NAME_EDIT = 0x480
+
+
+class AudioTest(E2ETestCase):
+    @property
+    def temp_wav(self):
+        return self.prefix.user_data_dir / "temp.wav"
+
+    def record_and_stop(self):
+        self.click_button("Record", cls=AUDIO_WINDOW)
+        wait_until(lambda: self.driver.window(AUDIO_WINDOW).title >= TITLE + "  ( 00:00:01 )", 60,
+                   what="a second of recording in the caption")
+        self.click_button("Stop", cls=AUDIO_WINDOW)
+
+    def read_sound(self, path):
+        """(channels, rate, bits, frames) of a WAV file."""
+        with wave.open(str(path), "rb") as sound:
+            return sound.getnchannels(), sound.getframerate(), sound.getsampwidth() * 8, sound.getnframes()
+
+    def save_copy(self, folder, name):
+        dialog = self.wait_dialog_titled("Save As")
+        rc, _ = self.driver.run("get-text", dialog.hwnd, FILE_NAME_BOX)
+        self.driver.set_text(dialog.hwnd, FILE_NAME_BOX if rc == 0 else FILE_NAME_EDIT,
+                             self.prefix.windows_path(folder) + "\\" + name)
+        self.driver.press(dialog.hwnd, IDOK)
+
+    def test_records_in_each_configured_format(self):
+        # (Rate, Size, Track) list positions and the format they name; 9 is out of its lists.
+        cases = [((0, 0, 0), (2, 44100, 16)), ((4, 1, 1), (1, 16000, 8)), ((9, 9, 9), (2, 44100, 16))]
+        for positions, expected in cases:
+            with self.subTest(positions=positions):
+                self.fresh_start()
+                for key, value in zip(("Rate", "Size", "Track"), positions):
+                    self.prefix.preset_ini("Config.ini", "Audio", key, value)
+                self.start_app()
+                self.driver.key("F7")
+                self.driver.wait_window(AUDIO_WINDOW)
+                self.record_and_stop()
+                wait_until(lambda: self.temp_wav.exists() and self.temp_wav.stat().st_size > 44, 60,
+                           what="the recording saved into temp.wav")
+                channels, rate, bits, frames = self.read_sound(self.temp_wav)
+                self.assertEqual((channels, rate, bits), expected)
+                self.assertGreater(frames, 0)
+                self.assertEqual(self.driver.dialogs(), [])
+
+    def test_save_keeps_a_copy_and_close_discards_the_recording(self):
+        folder = self.empty_folder("sounds")
+        self.start_app()
+        self.driver.key("F7")
+        self.driver.wait_window(AUDIO_WINDOW)
+        self.record_and_stop()
+        wait_until(lambda: self.temp_wav.exists() and self.temp_wav.stat().st_size > 44, 60, what="temp.wav")
+
+        self.click_button("Save", cls=AUDIO_WINDOW)
+        self.save_copy(folder, "take")
+        copy = self.wait_file(folder / "take.wav")
+        wait_until(lambda: copy.stat().st_size == self.temp_wav.stat().st_size, 30, what="the whole copy")
+        self.assertEqual(copy.read_bytes(), self.temp_wav.read_bytes())
+
+        # Closing a stopped recording asks nothing: temp.wav goes, the copy stays.
+        self.driver.close(AUDIO_WINDOW)
+        self.driver.wait_window(AUDIO_WINDOW, "--hidden")
+        self.driver.wait_window(MAIN_CLASS)
+        self.assertEqual(self.driver.dialogs(), [])
+        self.assertFalse(self.temp_wav.exists())
+        self.assertGreater(self.read_sound(copy)[3], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

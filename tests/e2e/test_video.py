@@ -1,0 +1,196 @@
+"""Video recording through the Video hot key (F8), the region window and the
+"Video Record" bar, checked in the written temp.avi by ffmpeg and ffprobe.
+
+The recorded pixels are compared with the pattern window under the region; the
+bar is allowed no lower a PSNR than ffmpeg's own Video 1 encoder reaches on the
+same pixels in the same run. With the Video setting Audio on (the default, with
+the stereo default format) the sound recorded meanwhile is in the file as PCM:
+the suite's HOME gives Wine a null sound input that records silence."""
+
+import json
+import math
+import subprocess
+import time
+import unittest
+
+from harness import (IDNO, IDYES, MAIN_CLASS, MSG_QUIT, SCREEN, E2ETestCase, pattern_pixel, scaled,
+                     wait_until)
+
+VIDEO_BAR = "HarrowmedeVideoRecord"
+REGION = "HarrowmedeVideoRegion"
+TITLE = "Video Record"
+FPS = 20  # the default Fps setting
+
+
+def probe(path):
+    """ffprobe's streams of the file (frames counted by decoding), or None when it cannot read it."""
+    result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", str(path)],
+                            capture_output=True, text=True, timeout=scaled(120))
+    if result.returncode != 0:
+        return None
+    return {stream["codec_type"]: stream for stream in json.loads(result.stdout)["streams"]}
+
+
+def decode_frames(path, width, height):
+    """The frames of the file's video stream as rgb24 bytes, decoded by ffmpeg."""
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                         capture_output=True, check=True, timeout=scaled(300)).stdout
+    size = width * height * 3
+    return [raw[i:i + size] for i in range(0, len(raw) - size + 1, size)]
+
+
+def psnr(a, b):
+    squares = sum((x - y) * (x - y) for x, y in zip(a, b))
+    return math.inf if squares == 0 else 10 * math.log10(255 * 255 * len(a) / squares)
+
+
+def pattern_rgb(left, top, width, height):
+    return bytes(value for y in range(top, top + height) for x in range(left, left + width)
+                 for value in pattern_pixel(x, y))
+
+
+def ffmpeg_msvideo1_psnr(reference, width, height, folder):
+    """PSNR of ffmpeg's own Video 1 encoder on the reference pixels, decoded by ffmpeg."""
+    raw, avi = folder / "reference.rgb", folder / "reference.avi"
+    raw.write_bytes(reference)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", f"{width}x{height}",
+                    "-i", str(raw), "-c:v", "msvideo1", str(avi)], check=True, timeout=scaled(120))
+    return psnr(decode_frames(avi, width, height)[0], reference)
+
+
+class VideoTest(E2ETestCase):
+    @property
+    def temp_avi(self):
+        return self.prefix.user_data_dir / "temp.avi"
+
+    @property
+    def temp_wav(self):
+        return self.prefix.user_data_dir / "temp.wav"
+
+    def open_bar(self):
+        """F8: the region window and the bar show; returns the region's rectangle."""
+        self.driver.key("F8")
+        self.driver.wait_window(VIDEO_BAR)
+        return self.driver.wait_window(REGION).rect
+
+    def elapsed(self):
+        """Seconds of the caption's elapsed time, None before a recording shows one."""
+        title = self.driver.window(VIDEO_BAR).title
+        if not title.startswith(TITLE + "  ( "):
+            return None
+        hours, minutes, seconds = (int(v) for v in title[len(TITLE) + 4:-2].split(":"))
+        return hours * 3600 + minutes * 60 + seconds
+
+    def record(self, seconds):
+        """F8 starts recording; returns once the caption counts the seconds."""
+        self.driver.key("F8")
+        wait_until(lambda: (self.elapsed() or 0) >= seconds, 60, what=f"{seconds} s of recording in the caption")
+
+    def stop_button(self):
+        return self.driver.toolbar(VIDEO_BAR)[2]["text"]
+
+    def wait_complete(self):
+        """After Stop: the sound appended (temp.wav goes only then) and the bar back."""
+        wait_until(lambda: not self.temp_wav.exists() or self.driver.dialogs(), 120,
+                   what="the sound appended to temp.avi")
+        self.assertEqual(self.driver.dialogs(), [], "Stop reported a failure")
+        self.driver.wait_window(VIDEO_BAR)
+        self.assertEqual(self.stop_button(), "Restart")
+
+    def assert_stereo_sound(self, streams):
+        self.assertIn("audio", streams, streams)
+        audio = streams["audio"]
+        self.assertEqual((audio["codec_name"], int(audio["sample_rate"]), audio["channels"]),
+                         ("pcm_s16le", 44100, 2), audio)
+        self.assertGreater(float(audio.get("duration", 0)), 0, audio)
+
+    def test_f8_records_the_pattern_under_the_region_with_its_sound(self):
+        self.show_pattern()
+        self.start_app()
+        left, top, right, bottom = self.open_bar()
+        self.assertEqual(self.stop_button(), "Stop")
+
+        started = time.monotonic()
+        self.record(3)
+        self.driver.key("F8")
+        recorded = time.monotonic() - started
+        self.wait_complete()
+
+        streams = probe(self.temp_avi)
+        self.assertIsNotNone(streams, "ffprobe cannot read temp.avi")
+        video = streams["video"]
+        self.assertEqual(video["codec_name"], "msvideo1", video)
+        self.assertEqual(video["r_frame_rate"], f"{FPS}/1", video)
+        # The region's size, in whole 4 x 4 blocks.
+        width, height = video["width"], video["height"]
+        self.assertEqual((width % 4, height % 4), (0, 0), video)
+        self.assertLessEqual(abs(width - (right - left)), 3, video)
+        self.assertLessEqual(abs(height - (bottom - top)), 3, video)
+        # One sample per time slot, roughly: the take lasted between 3 s and the moment F8 was sent.
+        samples = int(video["nb_read_frames"])
+        self.assertGreaterEqual(samples, 0.7 * 3 * FPS, video)
+        self.assertLessEqual(samples, 1.2 * recorded * FPS, video)
+        self.assert_stereo_sound(streams)
+
+        reference = pattern_rgb(left, top, width, height)
+        floor = ffmpeg_msvideo1_psnr(reference, width, height, self.artifacts)
+        frames = decode_frames(self.temp_avi, width, height)
+        # The first frames may catch the pattern window repainting where the region was.
+        for index in range(3, len(frames), 7):
+            self.assertGreaterEqual(psnr(frames[index], reference), floor, f"frame {index}")
+
+        # Closing the stopped bar asks nothing and discards the take.
+        self.driver.key("esc")
+        self.driver.wait_window(VIDEO_BAR, "--hidden")
+        self.assertEqual(self.driver.dialogs(), [])
+        self.assertFalse(self.temp_avi.exists())
+        self.driver.wait_window(MAIN_CLASS)
+
+    def test_full_screen_records_the_whole_screen_and_closing_while_recording_asks(self):
+        self.start_app()
+        self.open_bar()
+        self.click_button("Full Screen", cls=VIDEO_BAR)
+        wait_until(lambda: self.driver.window(REGION).width >= SCREEN[0], 30, what="the region maximised")
+        self.record(1)
+        self.assertFalse(self.driver.window(VIDEO_BAR).visible, "the bar stays over a full-screen recording")
+
+        self.driver.close(VIDEO_BAR)
+        box = self.expect_box("Are you sure?", caption="Discard Recording", dismiss=False)
+        self.dismiss(box, button=IDNO)
+        before = self.elapsed()
+        wait_until(lambda: self.elapsed() > before, 30, what="the recording to go on after No")
+
+        self.driver.key("F8")
+        self.wait_complete()
+        streams = probe(self.temp_avi)
+        self.assertIsNotNone(streams, "ffprobe cannot read temp.avi")
+        self.assertEqual((streams["video"]["width"], streams["video"]["height"]), SCREEN)
+        self.assertFalse(self.driver.window(REGION).visible)
+
+        # Restart, record again, and close while recording: Yes stops the take and discards it.
+        self.click_button("Restart", cls=VIDEO_BAR)
+        wait_until(lambda: self.stop_button() == "Stop", 30, what="Stop after Restart")
+        self.driver.wait_window(REGION)
+        self.record(1)
+        self.driver.close(VIDEO_BAR)
+        box = self.expect_box("Are you sure?", caption="Discard Recording", dismiss=False)
+        self.dismiss(box, button=IDYES)
+        self.driver.wait_window(VIDEO_BAR, "--hidden")
+        self.driver.wait_window(MAIN_CLASS)
+        wait_until(lambda: not self.temp_avi.exists(), 60, what="temp.avi discarded")
+
+    def test_exit_while_recording_leaves_a_playable_file(self):
+        app = self.start_app()
+        self.open_bar()
+        self.record(2)
+        self.driver.post(MSG_QUIT)
+        self.assertEqual(app.wait_exit(120), 0)
+        streams = probe(self.temp_avi)
+        self.assertIsNotNone(streams, "ffprobe cannot read temp.avi")
+        self.assertGreater(int(streams["video"]["nb_read_frames"]), 0, streams["video"])
+        self.assert_stereo_sound(streams)
+        self.assertFalse(self.temp_wav.exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
