@@ -21,6 +21,8 @@ constexpr wchar_t kUsage[] =
     L"  post CLASS|HWND MSG WPARAM LPARAM   PostMessage to the window (first of CLASS)\n"
     L"  hook-key VK [--up] [CLASS]          post 1124 as the hook library reports a key\n"
     L"  click X Y [COUNT]                   SendInput: move there, COUNT left clicks (default 1)\n"
+    L"  drag X1 Y1 X2 Y2 [STEPS]            press the left button at X1 Y1, move to X2 Y2 in STEPS, release\n"
+    L"  child-rect CLASS CHILDCLASS         screen client rectangle of the window's first visible child of CHILDCLASS\n"
     L"  window CLASS                        state of the top-level window of CLASS\n"
     L"  wait-window CLASS [--visible|--hidden|--gone] TIMEOUT_MS\n"
     L"  find-class CLASS [--visible]        top-level windows of CLASS (any process)\n"
@@ -28,7 +30,8 @@ constexpr wchar_t kUsage[] =
     L"  wait-dialog EXE TIMEOUT_MS          wait for one, then list them\n"
     L"  press EXE|HWND BUTTON               click a dialog button by id or caption\n"
     L"  close CLASS                         WM_SYSCOMMAND SC_CLOSE, as the title-bar button\n"
-    L"  toolbar CLASS                       toolbar buttons: index|id|hidden|rect|text\n"
+    L"  toolbar CLASS [N]                   buttons of its Nth visible toolbar (0 the first):\n"
+    L"                                      index|id|hidden|rect|text\n"
     L"  move CLASS X Y                      move the window (screen coordinates)\n"
     L"  focus CLASS                         bring the window to the foreground\n"
     L"  pids EXE                            Windows process ids of processes named EXE\n"
@@ -76,6 +79,8 @@ constexpr Command kCommands[] = {
     {L"post", Post},
     {L"hook-key", HookKey},
     {L"click", Click},
+    {L"drag", Drag},
+    {L"child-rect", ChildRect},
     {L"window", Window},
     {L"wait-window", WaitWindow},
     {L"find-class", FindClass},

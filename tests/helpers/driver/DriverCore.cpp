@@ -159,16 +159,18 @@ void PrintWindow(HWND hwnd) {
     Print(L"title=" + hsc::testing::Escaped(WindowText(hwnd)));
 }
 
-HWND FindChildOfClass(HWND parent, const std::wstring& className) {
+HWND FindChildOfClass(HWND parent, const std::wstring& className, int index) {
     struct Search {
         std::wstring className;
+        int skip;
         HWND found;
-    } search{className, nullptr};
+    } search{className, index, nullptr};
     EnumChildWindows(
         parent,
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             if (ClassOf(hwnd) != s->className || !IsWindowVisible(hwnd)) return TRUE;
+            if (s->skip-- > 0) return TRUE;
             s->found = hwnd;
             return FALSE;
         },

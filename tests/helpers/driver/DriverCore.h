@@ -35,7 +35,7 @@ std::vector<HWND> DialogsOf(const std::wstring& exeName);
 HWND FirstWindowOfClass(const std::wstring& className);
 HWND WindowByClassOrHandle(const std::wstring& target);
 // The first visible child window of the class, at any depth.
-HWND FindChildOfClass(HWND parent, const std::wstring& className);
+HWND FindChildOfClass(HWND parent, const std::wstring& className, int index = 0);
 
 void PrintDialog(HWND dialog);
 void PrintWindow(HWND hwnd);

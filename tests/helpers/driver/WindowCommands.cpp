@@ -159,10 +159,11 @@ int Move(const std::vector<std::wstring>& args) {
 }
 
 int Toolbar(const std::vector<std::wstring>& args) {
-    if (args.size() != 1) return Usage();
+    unsigned long long index = 0;
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseNumber(args[1], index))) return Usage();
     HWND owner = FirstWindowOfClass(args[0]);
     if (!owner) return Fail(L"no window of class " + args[0]);
-    HWND toolbar = FindChildOfClass(owner, TOOLBARCLASSNAMEW);
+    HWND toolbar = FindChildOfClass(owner, TOOLBARCLASSNAMEW, static_cast<int>(index));
     if (!toolbar) return Fail(L"no visible toolbar in " + args[0]);
     ProcessHandle process(owner);
     if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
