@@ -10,9 +10,6 @@
 namespace hsc {
 namespace {
 
-constexpr std::int64_t kMaxSide = kBmpMaxSide;
-constexpr std::int64_t kMaxPixels = kBmpMaxPixels;
-
 constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
 constexpr std::uint32_t kFileHeaderSize = 14, kInfoHeaderSize = 40;
 constexpr std::int32_t kPixelsPerMetre96Dpi = 3780;
@@ -100,11 +97,11 @@ void BmpReader::ReadHeaders() {
     if (compression == kBiRle8 || compression == kBiRle4) throw BmpError("run-length compression is not supported");
     if (compression != kBiRgb && compression != kBiBitfields) throw BmpError("unsupported compression");
     if (compression == kBiBitfields && bpp != 16 && bpp != 32) throw BmpError("bit fields need 16 or 32 bits");
-    if (width < 1 || width > kMaxSide) throw BmpError("width out of range");
-    if (height == 0 || height < -kMaxSide || height > kMaxSide) throw BmpError("height out of range");
+    if (width < 1 || width > kBmpMaxSide) throw BmpError("width out of range");
+    if (height == 0 || height < -kBmpMaxSide || height > kBmpMaxSide) throw BmpError("height out of range");
     topDown_ = height < 0;
     if (topDown_) height = -height;
-    if (width * height > kMaxPixels) throw BmpError("picture too large");
+    if (width * height > kBmpMaxPixels) throw BmpError("picture too large");
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
 
