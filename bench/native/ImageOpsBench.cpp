@@ -65,7 +65,7 @@ const Operation kOperations[] = {
 
 // A slider change in the colour dialog: the "After" preview from the "Before" one.
 void ColorPreview(benchmark::State& state) {
-    const Image before = hsc::StretchNearest(Capture(1920, 1080), 120, 67);
+    const Image before = hsc::StretchNearest(Capture(1080, 1080), 120, 120);
     for (auto _ : state) {
         Image after = before;
         hsc::ApplyColorBalance(after, kBalance);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -39,7 +40,7 @@ KeyValues ToValues(const BorderSettings& s) {
             static_cast<std::int32_t>(s.outlineColor)};
 }
 
-constexpr std::uint32_t kHatchPixel = 0xAAAAFF;  // red 0xAA, green 0xAA, blue 0xFF
+constexpr std::uint32_t kHatchPixel = ColorRefToPixel(0xFFAAAA);  // light blue
 constexpr int kPatternSide = 150;
 constexpr int kHatchSpacing = 10;
 
