@@ -77,10 +77,13 @@ void TResizeForm::SizeTyped(HWND typed) {
     SendMessageW(percent_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     const std::optional<int> value = ControlInt(typed);
     if (!KeepsAspect() || !value) return;
+    // Only the other edit is set: rewriting the typed one would put its caret back at the start.
+    ready_ = false;
     if (typed == width_)
-        SetSize(*value, KeepAspect(*value, StartWidth, StartHeight));
+        SetControlInt(height_, KeepAspect(*value, StartWidth, StartHeight));
     else
-        SetSize(KeepAspect(*value, StartHeight, StartWidth), *value);
+        SetControlInt(width_, KeepAspect(*value, StartHeight, StartWidth));
+    ready_ = true;
 }
 
 void TResizeForm::OkClick() {

@@ -39,6 +39,13 @@ def bmp_rows(bmp):
             for y in range(bmp.height)]
 
 
+def nearest(rows, width, height):
+    """The rows scaled to width x height, each new pixel the old one under its centre."""
+    old_width, old_height = len(rows[0]), len(rows)
+    return [[rows[(2 * y + 1) * old_height // (2 * height)][(2 * x + 1) * old_width // (2 * width)]
+             for x in range(width)] for y in range(height)]
+
+
 # What each operation does to the rows, written apart from the program.
 EXPECTED = {
     "rotate right": lambda rows: [list(column) for column in zip(*rows[::-1])],
@@ -163,17 +170,20 @@ class TransformsTest(E2ETestCase):
         wait_until(lambda: not self.driver.dialogs(), 30, what="the dialog to close")
         self.assert_untouched("a refused size")
 
-        # 50 % from the percent list (100 % is chosen, the list has the focus).
-        before = self.capture.read_bytes()
-        self.click_edit_button("Resize")
-        self.wait_dialog_titled("ResizeForm")
-        for key in ("up", "enter"):
-            self.driver.key(key)
-        bmp = self.wait_rewritten(before, "resize to 50 %")
-        self.assertEqual((bmp.width, bmp.height), (SIZE[0] // 2, SIZE[1] // 2))
-        # Nearest pixel: each new pixel takes the old one under its centre.
-        self.assert_rows(bmp, [row[1::2] for row in self.rows[1::2]], "resize to 50 %")
-        self.assertEqual(self.driver.list_view()[0].texts[3], f"{SIZE[0] // 2} x {SIZE[1] // 2}")
+        # 50 % from the percent list (100 % is chosen, the list has the focus);
+        # then a width typed with the aspect ratio kept: 500 x 130 / 150 = 433.
+        for name, keys, size in (("50 %", ("up",), (150, 130)), ("width 500", ("tab", "5", "0", "0"), (500, 433))):
+            with self.subTest(name):
+                before = self.capture.read_bytes()
+                self.click_edit_button("Resize")
+                self.wait_dialog_titled("ResizeForm")
+                for key in keys + ("enter",):
+                    self.driver.key(key)
+                bmp = self.wait_rewritten(before, name)
+                self.assertEqual((bmp.width, bmp.height), size)
+                self.rows = nearest(self.rows, *size)
+                self.assert_rows(bmp, self.rows, name)
+                self.assertEqual(self.driver.list_view()[0].texts[3], f"{size[0]} x {size[1]}")
 
     def test_border_enlarges_the_capture_and_saves_the_defaults(self):
         # Defaults of a shadow 3 and a background 2 wide; the other keys missing.
