@@ -10,7 +10,7 @@ pattern, as rows of (red, green, blue), and follow the operations in turn."""
 import struct
 import unittest
 
-from harness import (IDOK, LIBRARY_CLASS, E2ETestCase, ini_value, pattern_pixel, read_bmp, wait_until,
+from harness import (IDOK, LIBRARY_CLASS, SCREEN, E2ETestCase, ini_value, pattern_pixel, read_bmp, wait_until,
                      write_ini_value)
 
 SIZE = (300, 260)
@@ -210,6 +210,14 @@ class TransformsTest(E2ETestCase):
             "Effect Size", "Shadow Size", "Shadow Color", "Back Size", "Back Color", "Outline Size", "Outline Color")}
         self.assertEqual(saved, {"Effect Size": "1", "Shadow Size": "3", "Shadow Color": "0", "Back Size": "2",
                                  "Back Color": "16777215", "Outline Size": "0", "Outline Color": "0"})
+
+    def test_border_refuses_a_picture_wider_than_the_screen(self):
+        write_rows_bmp(self.capture, pattern_rows(SCREEN[0] + 1, 4))
+        self.open_capture()
+        self.click_edit_button("Border")
+        self.expect_box(f"Don't use images bigger than {SCREEN[0]} x {SCREEN[1]}", caption="Too big file")
+        self.assertFalse(any(d.caption == "BorderForm" for d in self.driver.dialogs()))
+        self.assert_untouched("a refused border")
 
 
 if __name__ == "__main__":
