@@ -56,9 +56,12 @@ const Operation kOperations[] = {
     {"Mirror", [](Image& p) { hsc::Mirror(p); }},
     {"Invert", [](Image& p) { hsc::Invert(p); }},
     {"ColorBalance", [](Image& p) { hsc::ApplyColorBalance(p, kBalance); }},
-    {"Resize50", [](Image& p) { benchmark::DoNotOptimize(hsc::StretchNearest(p, p.width / 2, p.height / 2).pixels.data()); }},
+    {"Resize50",
+     [](Image& p) { benchmark::DoNotOptimize(hsc::StretchNearest(p, p.width / 2, p.height / 2).pixels.data()); }},
     {"Resize150",
-     [](Image& p) { benchmark::DoNotOptimize(hsc::StretchNearest(p, p.width * 3 / 2, p.height * 3 / 2).pixels.data()); }},
+     [](Image& p) {
+         benchmark::DoNotOptimize(hsc::StretchNearest(p, p.width * 3 / 2, p.height * 3 / 2).pixels.data());
+     }},
     {"Border", [](Image& p) { benchmark::DoNotOptimize(hsc::ApplyBorder(p, kBorder, 1).pixels.data()); }},
     {"BorderTorn", [](Image& p) { benchmark::DoNotOptimize(hsc::ApplyBorder(p, kTornBorder, 1).pixels.data()); }},
 };

@@ -155,8 +155,7 @@ void BlendRow(std::uint32_t* base, const std::uint8_t* mask, int count, LayerAt 
     }
 }
 
-}  // namespace
-
+// Sizes held to the dialog's ranges, colours to 24 bits.
 BorderSettings ClampBorderSettings(BorderSettings s) {
     s.shadowSize = std::clamp(s.shadowSize, 0, kMaxBorderSize);
     s.backSize = std::clamp(s.backSize, 0, kMaxBorderSize);
@@ -166,6 +165,8 @@ BorderSettings ClampBorderSettings(BorderSettings s) {
     return s;
 }
 
+}  // namespace
+
 BorderSettings LoadBorderSettings(const ProfileStore& frameIni) {
     KeyValues values{};
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = ReadSettingInt(frameIni, kSection, kKeys[i]);
@@ -174,7 +175,8 @@ BorderSettings LoadBorderSettings(const ProfileStore& frameIni) {
 
 void SaveBorderSettings(ProfileStore& frameIni, const BorderSettings& settings) {
     const KeyValues values = ToValues(ClampBorderSettings(settings));
-    for (std::size_t i = 0; i < values.size(); ++i) frameIni.WriteString(kSection, kKeys[i], std::to_wstring(values[i]));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        frameIni.WriteString(kSection, kKeys[i], std::to_wstring(values[i]));
 }
 
 std::vector<Point> TornEdgeVertices(int sw, int sh, int m, int G, std::uint32_t seed) {
@@ -293,7 +295,8 @@ Image ApplyBorder(const Image& picture, const BorderSettings& settings, std::uin
             const auto onPicture = [&](int c, int low, int high) {
                 return std::max(low, std::min(c <= m ? c - g + near : c - g - far, high));
             };
-            for (const Point& v : torn) path.push_back({onPicture(v.x, first.x, last.x), onPicture(v.y, first.y, last.y)});
+            for (const Point& v : torn)
+                path.push_back({onPicture(v.x, first.x, last.x), onPicture(v.y, first.y, last.y)});
         }
         DrawClosed(PlaneOf(result), path, o, ColorRefToPixel(s.outlineColor));
     }

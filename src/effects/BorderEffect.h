@@ -31,16 +31,15 @@ struct BorderSettings {
     friend bool operator==(const BorderSettings&, const BorderSettings&) = default;
 };
 
-// Sizes held to their ranges (0..20, effect size 1..20), colours to 24 bits.
-BorderSettings ClampBorderSettings(BorderSettings settings);
-
-// The seven keys of [Bolder], each missing key read as 0, then clamped.
+// The seven keys of [Bolder], each missing key read as 0, then held to the
+// dialog's ranges: sizes 0..20, effect size 1..20, colours 24 bits.
 // Throws ConversionError for a value that is not a decimal integer.
 BorderSettings LoadBorderSettings(const ProfileStore& frameIni);
 void SaveBorderSettings(ProfileStore& frameIni, const BorderSettings& settings);
 
 // The picture framed: (width + 2m) x (height + 2m), m = shadow + background
-// size, the picture at (h, h). tearSeed drives the torn edge.
+// size, the picture at (h, h); settings out of range are held to it.
+// tearSeed drives the torn edge.
 Image ApplyBorder(const Image& picture, const BorderSettings& settings, std::uint32_t tearSeed);
 // As above with a fresh seed, so every use tears differently.
 Image ApplyBorder(const Image& picture, const BorderSettings& settings);
@@ -65,10 +64,9 @@ void BlendByMask(Image& base, const Mask& mask, std::uint32_t layerPixel);
 // within the last G rows and columns. Every vertex lies inside the place.
 std::vector<Point> TornEdgeVertices(int sw, int sh, int m, int G, std::uint32_t seed);
 
-// A COLORREF 0x00BBGGRR as a pixel 0x00RRGGBB, and back.
+// A COLORREF 0x00BBGGRR as a pixel 0x00RRGGBB.
 constexpr std::uint32_t ColorRefToPixel(std::uint32_t c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-constexpr std::uint32_t PixelToColorRef(std::uint32_t p) { return ColorRefToPixel(p); }
 
 }  // namespace hsc

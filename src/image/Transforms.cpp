@@ -16,7 +16,8 @@ constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 constexpr int kTile = 64;
 
 int Saturate(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::uint8_t ClampByte(int v) {
@@ -54,7 +55,8 @@ Image Rotate(const Image& picture) {
 std::vector<int> NearestIndices(int length, int count) {
     std::vector<int> indices(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        indices[i] = static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * length / (2 * static_cast<std::int64_t>(count)));
+        indices[i] =
+            static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * length / (2 * static_cast<std::int64_t>(count)));
     }
     return indices;
 }

@@ -103,11 +103,11 @@ TEST(BorderEffect, PictureOnBackgroundWithTheShadowBelowRight) {
         int x, y, value;
     };
     const Grey greys[] = {
-        {0, 0, 255},   {2, 25, 255},  {53, 53, 255},                                              // background
-        {43, 25, 0},   {45, 25, 0},   {46, 25, 63},  {47, 25, 127}, {48, 25, 191}, {49, 25, 255},  // right
-        {25, 43, 0},   {25, 44, 0},   {25, 45, 63},  {25, 46, 127}, {25, 47, 191}, {25, 48, 255},  // bottom
-        {45, 4, 255},  {45, 5, 191},  {45, 6, 127},  {45, 7, 63},   {45, 8, 0},                   // top end
-        {5, 45, 255},  {6, 45, 207},  {53, 30, 255}, {30, 53, 255},                               // left end, edges
+        {0, 0, 255},  {2, 25, 255}, {53, 53, 255},                                               // background
+        {43, 25, 0},  {45, 25, 0},  {46, 25, 63},  {47, 25, 127}, {48, 25, 191}, {49, 25, 255},  // right
+        {25, 43, 0},  {25, 44, 0},  {25, 45, 63},  {25, 46, 127}, {25, 47, 191}, {25, 48, 255},  // bottom
+        {45, 4, 255}, {45, 5, 191}, {45, 6, 127},  {45, 7, 63},   {45, 8, 0},                    // top end
+        {5, 45, 255}, {6, 45, 207}, {53, 30, 255}, {30, 53, 255},                                // left end, edges
     };
     for (const Grey& g : greys) {
         EXPECT_EQ(framed.At(g.x, g.y), static_cast<std::uint32_t>(g.value) * 0x010101) << g.x << "," << g.y;
@@ -230,9 +230,8 @@ TEST(BorderEffect, FrameIniKeysAreReadClampedAndWritten) {
 
     MemoryProfileStore ini;
     const std::pair<const wchar_t*, const wchar_t*> stored[] = {
-        {L"Effect Size", L"0"},         {L"Shadow Size", L"50"}, {L"Shadow Color", L"255"},
-        {L"Back Size", L"-3"},          {L"Back Color", L"-1"},  {L"Outline Size", L"21"},
-        {L"Outline Color", L"16777215"},
+        {L"Effect Size", L"0"}, {L"Shadow Size", L"50"},  {L"Shadow Color", L"255"},       {L"Back Size", L"-3"},
+        {L"Back Color", L"-1"}, {L"Outline Size", L"21"}, {L"Outline Color", L"16777215"},
     };
     for (const auto& [key, value] : stored) ini.WriteString(L"bolder", key, value);
     const BorderSettings loaded = LoadBorderSettings(ini);
@@ -253,7 +252,7 @@ TEST(BorderEffect, FrameIniKeysAreReadClampedAndWritten) {
                                .outlineColor = 0,
                                .effectSize = 20});
     const std::pair<const wchar_t*, const wchar_t*> written[] = {
-        {L"Effect Size", L"20"}, {L"Shadow Size", L"7"}, {L"Shadow Color", L"1193046"}, {L"Back Size", L"20"},
+        {L"Effect Size", L"20"},      {L"Shadow Size", L"7"},  {L"Shadow Color", L"1193046"}, {L"Back Size", L"20"},
         {L"Back Color", L"16777215"}, {L"Outline Size", L"2"}, {L"Outline Color", L"0"},
     };
     for (const auto& [key, value] : written) EXPECT_EQ(saved.ReadString(L"Bolder", key, L"?"), value);
@@ -271,9 +270,9 @@ TEST(BorderEffect, PreviewPatternIsADiamondHatch) {
         int x, y;
         bool hatch;
     };
-    const Dot dots[] = {{0, 0, true},   {10, 0, true},  {5, 0, false},    {5, 5, true},     {4, 6, true},
-                        {3, 6, false},  {0, 140, true}, {0, 149, false}, {149, 149, true}, {149, 0, false}, {140, 10, true},
-                        {75, 74, false}, {75, 75, true}};
+    const Dot dots[] = {{0, 0, true},    {10, 0, true},   {5, 0, false},   {5, 5, true},     {4, 6, true},
+                        {3, 6, false},   {0, 140, true},  {0, 149, false}, {149, 149, true}, {149, 0, false},
+                        {140, 10, true}, {75, 74, false}, {75, 75, true}};
     for (const Dot& d : dots) {
         EXPECT_EQ(pattern.At(d.x, d.y), d.hatch ? 0xAAAAFFu : kWhite) << d.x << "," << d.y;
     }

@@ -41,9 +41,23 @@ TEST(Transforms, EachOperationMovesThePixelsOfASmallPicture) {
     const Case cases[] = {
         {"rotate right", [](Image p) { return RotateRight(p); }, FromRows(2, 3, {D, A, E, B, F, C})},
         {"rotate left", [](Image p) { return RotateLeft(p); }, FromRows(2, 3, {C, F, B, E, A, D})},
-        {"flip", [](Image p) { Flip(p); return p; }, FromRows(3, 2, {C, B, A, F, E, D})},
-        {"mirror", [](Image p) { Mirror(p); return p; }, FromRows(3, 2, {D, E, F, A, B, C})},
-        {"invert", [](Image p) { Invert(p); return p; },
+        {"flip",
+         [](Image p) {
+             Flip(p);
+             return p;
+         },
+         FromRows(3, 2, {C, B, A, F, E, D})},
+        {"mirror",
+         [](Image p) {
+             Mirror(p);
+             return p;
+         },
+         FromRows(3, 2, {D, E, F, A, B, C})},
+        {"invert",
+         [](Image p) {
+             Invert(p);
+             return p;
+         },
          FromRows(3, 2, {0xF5F5F5, 0xF4F4F4, 0xF3F3F3, 0xF2F2F2, 0xF1F1F1, 0xF0F0F0})},
     };
     for (const Case& c : cases) {
@@ -92,15 +106,28 @@ TEST(Transforms, BrightnessContrastTable) {
         int brightness, contrast, input, want;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},        {0, 0, 128, 128},    {0, 0, 255, 255},   // identity
-        {20, 0, 0, 20},      {20, 0, 234, 254},   {20, 0, 235, 255},   {20, 0, 236, 255},
-        {-255, 0, 254, 0},   {-255, 0, 255, 0},   {255, 0, 0, 255},    // clamped at both ends
-        {0, 100, 100, 72},   {0, 100, 200, 255},  {0, 100, 63, 0},     // k = 2
-        {0, -100, 0, 128},   {0, -100, 255, 128}, {50, -100, 7, 178},  // flat grey b + 128
-        {0, -200, 0, 255},   {0, -200, 255, 1},                        // inverted around 128
+        {0, 0, 0, 0},
+        {0, 0, 128, 128},
+        {0, 0, 255, 255},  // identity
+        {20, 0, 0, 20},
+        {20, 0, 234, 254},
+        {20, 0, 235, 255},
+        {20, 0, 236, 255},
+        {-255, 0, 254, 0},
+        {-255, 0, 255, 0},
+        {255, 0, 0, 255},  // clamped at both ends
+        {0, 100, 100, 72},
+        {0, 100, 200, 255},
+        {0, 100, 63, 0},  // k = 2
+        {0, -100, 0, 128},
+        {0, -100, 255, 128},
+        {50, -100, 7, 178},  // flat grey b + 128
+        {0, -200, 0, 255},
+        {0, -200, 255, 1},  // inverted around 128
         // k in single precision: 0.15f and 1.1f are a little above their
         // decimal values, which decides the truncation here.
-        {0, -85, 118, 126},  {0, 10, 53, 45},
+        {0, -85, 118, 126},
+        {0, 10, 53, 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("b " + std::to_string(c.brightness) + " c " + std::to_string(c.contrast) + " i " +
@@ -155,8 +182,8 @@ TEST(Transforms, StretchTakesThePixelUnderEachCentre) {
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 EXPECT_EQ(got.At(x, y), static_cast<std::uint32_t>(c.rows[y] << 12 | c.columns[x]))
-                    << c.fromWidth << "x" << c.fromHeight << " to " << c.width << "x" << c.height << " at " << x
-                    << "," << y;
+                    << c.fromWidth << "x" << c.fromHeight << " to " << c.width << "x" << c.height << " at " << x << ","
+                    << y;
     }
 }
 
@@ -187,9 +214,17 @@ TEST(Transforms, SizeCheckRefusesEmptyAndUnstorablePictures) {
     };
     constexpr std::int64_t kHuge = std::int64_t{1} << 62;
     const Case cases[] = {
-        {1, 1, true},           {1 << 20, 256, true},     {1 << 16, 1 << 12, true},  {0, 5, false},
-        {5, -1, false},         {-kHuge, -kHuge, false},  {1 << 20, 257, false},     {(1 << 20) + 1, 1, false},
-        {1, (1 << 20) + 1, false}, {kHuge, kHuge, false}, {100000, 100000, false},
+        {1, 1, true},
+        {1 << 20, 256, true},
+        {1 << 16, 1 << 12, true},
+        {0, 5, false},
+        {5, -1, false},
+        {-kHuge, -kHuge, false},
+        {1 << 20, 257, false},
+        {(1 << 20) + 1, 1, false},
+        {1, (1 << 20) + 1, false},
+        {kHuge, kHuge, false},
+        {100000, 100000, false},
     };
     for (const Case& c : cases) {
         const std::wstring message = CheckNewSize(c.width, c.height);
