@@ -251,4 +251,19 @@ CanvasResult ResetEdit(EditCanvasState& state) {
     return result;
 }
 
+Image CopyArea(const Image& picture, const Rect& area) {
+    const Rect inside = Intersection(area, {0, 0, picture.width, picture.height});
+    Image part(inside.Width(), inside.Height());
+    for (int y = 0; y < part.height; ++y)
+        std::copy_n(picture.Row(inside.top + y) + inside.left, part.width, part.Row(y));
+    return part;
+}
+
+void PasteArea(Image& picture, const Image& part, Point at) {
+    const Rect target = Intersection({at.x, at.y, at.x + part.width, at.y + part.height},
+                                     {0, 0, picture.width, picture.height});
+    for (int y = target.top; y < target.bottom; ++y)
+        std::copy_n(part.Row(y - at.y) + (target.left - at.x), target.Width(), picture.Row(y) + target.left);
+}
+
 }  // namespace hsc

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "image/Geometry.h"
+#include "image/Image.h"
 
 namespace hsc {
 
@@ -114,5 +115,12 @@ CanvasResult DiscardEdit(EditCanvasState& state);
 // A new picture replaces the one the bands were on: they go, nothing asked,
 // and CommandIdle is left to the command that brought the picture.
 CanvasResult ResetEdit(EditCanvasState& state);
+
+// The pixels of the picture inside the area (clipped to the picture): a crop,
+// and the picture under a text box.
+Image CopyArea(const Image& picture, const Rect& area);
+// Puts the part over the picture with its top-left pixel at the point; what
+// falls off the picture is left out.
+void PasteArea(Image& picture, const Image& part, Point at);
 
 }  // namespace hsc

@@ -88,7 +88,8 @@ constexpr IconId kToolBar1Icons[] = {IconId::Save,   IconId::Print,  IconId::Cli
                                      IconId::Views,  IconId::Options, IconId::Help};
 
 const ToolButtonDef kToolBar2[] = {
-    {kMove, L"Move", 0},     {kCrop, L"Crop", 1},   {kText, L"Text", 2},     {kResize, L"Resize", 3},
+    {kMove, L"Move", 0, BTNS_CHECKGROUP}, {kCrop, L"Crop", 1, BTNS_CHECKGROUP}, {kText, L"Text", 2, BTNS_CHECKGROUP},
+    {kResize, L"Resize", 3},
     {kRotateRight, L"  Rotate  ", 4}, {kRotateLeft, L"  Rotate  ", 5}, {kFlip, L"Flip", 6},
     {kMirror, L"Mirror", 7}, {kInvert, L"Invert", 8}, {kColor, L"Color", 9}, {kBorder, L"Border", 10},
 };
@@ -105,7 +106,7 @@ constexpr MenuEntry kEditMenu[] = {{L"Copy ", kClipboard}, {L"Editor", kEditor},
                                    {L"Delete", kDelete},   {L"Delete All", kDeleteAll}};
 constexpr MenuEntry kImageMenu[] = {{L"Move", kMove},           {L"Crop", kCrop},        {L"Resize...", kResize},
                                     {nullptr, 0},               {L"Rotate Right", kRotateRight},
-                                    {L"Roate Left", kRotateLeft}, {L"Flip", kFlip},     {L"Mirror", kMirror},
+                                    {L"Rotate Left", kRotateLeft}, {L"Flip", kFlip},     {L"Mirror", kMirror},
                                     {nullptr, 0},               {L"Invert", kInvert},    {L"Color...", kColor},
                                     {L"Border...", kBorder}};
 constexpr MenuEntry kViewMenu[] = {{L"Icon", kIconView}, {L"List", kListView}};
@@ -117,10 +118,9 @@ constexpr MenuEntry kFormatMenu[] = {
     {L"Bmp", kFormatBase + 0}, {L"Jpg", kFormatBase + 1}, {L"Png", kFormatBase + 2}, {L"Gif", kFormatBase + 3}};
 constexpr MenuEntry kHelpDropDown[] = {{L"Harrowmede Screen Capture Help", kHelpContents},
                                        {L"Submit My Question / Bug", kSubmitQuestion}};
-// In the list's menu "Flip" runs Mirror and "Mirror" runs Flip.
 constexpr MenuEntry kAdjustMenu[] = {{L"Border...", kBorder}, {L"Color...", kColor}, {L"Invert", kInvert}};
 constexpr MenuEntry kRotateMenu[] = {
-    {L"Rotate Right", kRotateRight}, {L"Rotate Left", kRotateLeft}, {L"Flip", kMirror}, {L"Mirror", kFlip}};
+    {L"Rotate Right", kRotateRight}, {L"Rotate Left", kRotateLeft}, {L"Flip", kFlip}, {L"Mirror", kMirror}};
 constexpr MenuEntry kContextMenu[] = {{L"Clipboard", kClipboard},   {L"Save as...", kSave},  {L"E-mail to", kMail},
                                       {L"Editor", kEditor},         {L"Open Directory", kTemp}, {nullptr, 0},
                                       SubMenu(L"Adjust", kAdjustMenu),  SubMenu(L"Rotate", kRotateMenu),
@@ -128,14 +128,14 @@ constexpr MenuEntry kContextMenu[] = {{L"Clipboard", kClipboard},   {L"Save as..
                                       {L"Delete", kDelete},         {L"Delete All", kDeleteAll}, {nullptr, 0},
                                       {L"Print...", kPrint}};
 
-// The edit tools arrive with the editing canvas.
-void GreyEditTools(HMENU menu) {
-    for (UINT id = kMove; id <= kBorder; ++id) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+// The edit tools work on the current capture: greyed while there is none.
+void EnableEditItems(HMENU menu, bool enabled) {
+    for (UINT id = kMove; id <= kBorder; ++id) EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 UniqueMenu MakePopup(std::span<const MenuEntry> entries) {
     UniqueMenu menu = MakePopupMenu(entries);
-    GreyEditTools(menu.Get());
+    EnableEditItems(menu.Get(), false);
     return menu;
 }
 
@@ -192,7 +192,7 @@ TEditor::~TEditor() { UnregisterKeyPreview(this); }
 void TEditor::CreateMenus() {
     mainMenu1_.Reset(CreateMenu());
     FillMenu(mainMenu1_.Get(), kMainMenu);
-    GreyEditTools(mainMenu1_.Get());
+    EnableEditItems(mainMenu1_.Get(), false);
     SetMenu(Handle(), mainMenu1_.Get());
     popupMenu1_ = MakePopup(kViewMenu);
     popupMenu2_ = MakePopup(kFormatMenu);
@@ -206,6 +206,7 @@ void TEditor::CreateControls() {
     toolBar1_ = CreateToolbar(Handle(), toolImages_.Get(), 51, kToolBar1);
     toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
     for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
+    CreatePanel1();
 
     // Grown in large steps: a library of hundreds of captures would otherwise be copied at every 16th.
     imageList1_.Reset(ImageList_Create(kThumbnailSize, kThumbnailSize, ILC_COLOR24, 16, 256));
@@ -223,7 +224,8 @@ void TEditor::CreateControls() {
         ListView_InsertColumn(listView1_, i, &column);
     }
 
-    scrollBox1_ = std::make_unique<TPictureBox>(Handle());
+    scrollBox1_ = std::make_unique<TPictureBox>(Handle(), static_cast<PictureEvents&>(*this));
+    ShowEditMode();
     statusBar1_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                   Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     // The window already has its size, so no WM_SIZE lays the new controls out.
@@ -283,7 +285,7 @@ void TEditor::ShowLibrary(bool keepCurrent) {
         const auto& captures = App().CaptureFiles;
         const auto found = std::find(captures.begin(), captures.end(), current);
         if (keepCurrent && found != captures.end()) {
-            currentIndex_ = static_cast<int>(found - captures.begin());
+            SetCurrentIndex(static_cast<int>(found - captures.begin()));
             SelectItem(currentIndex_);
             ListView_EnsureVisible(listView1_, currentIndex_, FALSE);
             ShowCaptureInfo(currentIndex_);
@@ -313,7 +315,7 @@ void TEditor::LoadCaptureList() {
 
     SetWindowPos(Handle(), nullptr, 0, 0, ScaleForWindow(Handle(), kWindowWidth),
                  ScaleForWindow(Handle(), kWindowHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    currentIndex_ = -1;
+    SetCurrentIndex(-1);
 
     thumbnails_.NewGeneration();
     ListView_DeleteAllItems(listView1_);
@@ -388,6 +390,7 @@ int TEditor::NumberItem(int index, bool insert) {
 }
 
 void TEditor::SetPicture(Image picture) {
+    ApplyCanvasResult(ResetEdit(canvas_));
     picture_ = std::move(picture);
     scrollBox1_->SetPicture(picture_);
 }
@@ -406,8 +409,40 @@ void TEditor::AppendCapture(const std::wstring& path, const Image& capture) {
     const int last = ItemCount() - 1;
     ListView_EnsureVisible(listView1_, last, FALSE);
     SelectItem(last);
-    currentIndex_ = last;
+    SetCurrentIndex(last);
     ShowCaptureInfo(last);
+}
+
+void TEditor::RefreshCaptureRow(int item, bool sizeTexts) {
+    CaptureRow& row = rows_[item];
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(App().CaptureFiles[item].c_str(), GetFileExInfoStandard, &data))
+        row[0] = DateText(data.ftLastWriteTime);
+    if (sizeTexts) {
+        const std::uint64_t estimate = static_cast<std::uint64_t>(picture_.width) * picture_.height * 4;
+        row[1] = FormatSizeMB(estimate, DecimalSeparator());
+        row[2] = std::to_wstring(picture_.width) + L" x " + std::to_wstring(picture_.height);
+    }
+    for (int column = 1; column <= 3; ++column) SetItemText(listView1_, item, column, row[column - 1]);
+}
+
+void TEditor::SetCurrentIndex(int index) {
+    currentIndex_ = index;
+    EnableEditTools();
+}
+
+void TEditor::EnableEditTools() {
+    const bool enabled = currentIndex_ >= 0;
+    for (UINT id = kMove; id <= kBorder; ++id) SendMessageW(toolBar2_, TB_ENABLEBUTTON, id, enabled);
+    for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) EnableEditItems(menu, enabled);
+    DrawMenuBar(Handle());
+}
+
+void TEditor::ShowEditMode() {
+    constexpr UINT kModeButtons[] = {kMove, kCrop, kText};
+    const int mode = static_cast<int>(canvas_.mode);
+    for (int i = 0; i < 3; ++i) SendMessageW(toolBar2_, TB_CHECKBUTTON, kModeButtons[i], i == mode);
+    scrollBox1_->SetHint(canvas_.mode == EditMode::Crop ? L"Double click to crop" : nullptr);
 }
 
 void TEditor::SelectItem(int index) { SelectOnlyItem(listView1_, index); }
@@ -436,8 +471,17 @@ void TEditor::ListView1MouseDown(bool rightButton) {
     }
     const int index = FirstSelected();
     if (index != -1 && index != currentIndex_ && SelectedCount() == 1) {
-        currentIndex_ = index;
-        SetPicture(LoadBmpFile(App().CaptureFiles[index]));
+        // The capture becomes current only once its picture is loaded: an edit
+        // never writes one capture's pixels into another's file.
+        Image loaded;
+        try {
+            loaded = LoadBmpFile(App().CaptureFiles[index]);
+        } catch (const UserError&) {
+            SelectItem(currentIndex_);
+            throw;
+        }
+        SetPicture(std::move(loaded));
+        SetCurrentIndex(index);
         ShowCaptureInfo(index);
     }
     if (SelectedCount() == 1 && rightButton) {
@@ -499,6 +543,16 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
     if (!IsWindowVisible(Handle())) return false;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     return GuardedDispatch(Handle(), [&]() -> LRESULT {
+        // A pending crop or text box takes Esc, Delete and Enter, and only those.
+        if (currentIndex_ >= 0 && Pending(canvas_) != PendingEdit::None) {
+            if (virtualKey == VK_ESCAPE || virtualKey == VK_DELETE)
+                SpeedButton1Click();
+            else if (virtualKey == VK_RETURN)
+                SpeedButton2Click();
+            else
+                return FALSE;
+            return TRUE;
+        }
         if (ctrl && virtualKey == 'C') {
             ToolButton3Click();
         } else if (virtualKey == VK_DELETE) {
@@ -514,7 +568,7 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
     }) != 0;
 }
 
-void TEditor::OnCommand(UINT id) {
+void TEditor::OnCommand(UINT id, HWND from) {
     if (id >= kFormatBase && id < kFormatBase + 4) {
         Bmp1Click(static_cast<int>(id - kFormatBase));
         return;
@@ -529,6 +583,19 @@ void TEditor::OnCommand(UINT id) {
         case kViews: ToolButton7Click(); break;
         case kDelete: ToolButton8Click(); break;
         case kDeleteAll: ToolButton9Click(); break;
+        case kMove: from ? ToolButton17Click() : Move1Click(); break;
+        case kCrop: from ? ToolButton18Click() : Cut1Click(); break;
+        case kText: ToolButton30Click(); break;
+        case kDiscardEdit: SpeedButton1Click(); break;
+        case kApplyEdit: SpeedButton2Click(); break;
+        case kResize: ToolButton29Click(); break;
+        case kRotateRight: ToolButton20Click(); break;
+        case kRotateLeft: ToolButton21Click(); break;
+        case kFlip: ToolButton22Click(); break;
+        case kMirror: ToolButton23Click(); break;
+        case kInvert: ToolButton25Click(); break;
+        case kColor: ToolButton26Click(); break;
+        case kBorder: ToolButton28Click(); break;
         case kOptions: ToolButton11Click(); break;
         case kHelp: ConfirmPendingEdit(); break;
         case kIconView: SetViewStyle(false); break;
@@ -566,7 +633,7 @@ LRESULT TEditor::OnNotify(const NMHDR& header) {
 
 LRESULT TEditor::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_COMMAND: OnCommand(LOWORD(wp)); return 0;
+        case WM_COMMAND: OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
         case WM_SIZE: FormResize(); return 0;
         case WM_CLOSE: FormClose(); return 0;

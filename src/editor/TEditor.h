@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditCanvas.h"
 #include "editor/SaveDialog.h"
+#include "editor/TColorForm.h"
+#include "editor/TResizeForm.h"
+#include "editor/TPictureBox.h"
 #include "editor/ThumbnailLoader.h"
+#include "effects/TBorderForm.h"
+#include "effects/TextFigure.h"
 #include "image/Image.h"
 #include "ui/Handles.h"
 #include "ui/Ui.h"
@@ -15,11 +21,9 @@
 
 namespace hsc {
 
-class TPictureBox;
-
 // The capture library: the list of kept captures with thumbnails, the current
 // capture at full size, and the output actions.
-class TEditor : public Window<TEditor>, public KeyPreview {
+class TEditor : public Window<TEditor>, public KeyPreview, private PictureEvents {
 public:
     TEditor();
     ~TEditor() override;
@@ -41,9 +45,14 @@ public:
     // The mail format menu under a button; a choice mails the capture at once.
     void DropDownFormatMenu(HWND owner, const RECT& button);
 
-    // Every library command first settles a pending crop or text box; true
-    // when the command may go on.
-    bool ConfirmPendingEdit() { return true; }
+    // Every library command first settles a pending crop or text box: asks,
+    // then applies or discards it; false (Cancel) when the command must stop.
+    bool ConfirmPendingEdit();
+
+    // Writes the picture over the current capture's file (atomic replace), refreshes its thumbnail, repaints,
+    // and refreshes the list texts and status bar; sizeTexts: also Size and Image Properties.
+    // Returns false when the write failed (the error was shown; the file keeps its old content).
+    bool StoreEditedCapture(bool sizeTexts);
 
     // Buttons that other windows press. The outputs return true when the
     // output happened, false when there was nothing to do or the user cancelled;
@@ -58,8 +67,24 @@ public:
     void ToolButton9Click();  // Delete all
     bool Bmp1Click(int tag);  // mail in a format
 
+    // The image operations on the current capture; each rewrites its file.
+    void ToolButton20Click();  // Rotate right
+    void ToolButton21Click();  // Rotate left
+    void ToolButton22Click();  // Flip (left and right)
+    void ToolButton23Click();  // Mirror (top and bottom)
+    void ToolButton25Click();  // Invert
+    void ToolButton26Click();  // Color balance
+    void ToolButton28Click();  // Border
+    void ToolButton29Click();  // Resize
+
+    // The text tool that draws the text box's figure and shows its window.
+    void SetTextTool(TextFigureTool& tool) { textTool_ = &tool; }
+    // The text box drawn anew from its rectangle, after a change in the text tool.
+    void RedrawTextBox();
+
     HWND PreviewWindow() const override { return Handle(); }
     bool PreviewKeyDown(UINT virtualKey) override;
+    bool PreviewMouseWheel(int delta, POINT screen) override;
 
 private:
     void FormCreate();
@@ -71,6 +96,11 @@ private:
     void CreateMenus();
     void AddListItem(const std::wstring& path, std::uint64_t fileSize, const FILETIME& lastWrite, int width, int height);
     void ShowCaptureInfo(int item);
+    // The item's Date from its file; with sizeTexts also Size (an estimate of
+    // four bytes a pixel) and Image Properties from the picture.
+    void RefreshCaptureRow(int item, bool sizeTexts);
+    // The start of every image operation: a pending edit settled, a capture current.
+    bool ReadyToEdit();
     void ClearCaptureInfo();
     void ListView1MouseDown(bool rightButton);
     void ListView1DblClick();
@@ -78,13 +108,41 @@ private:
     void SetViewStyle(bool list);
     void SizeColumns();
     void ToolButton11Click();
-    void OnCommand(UINT id);
+    // from: the control that sent the command; null for a menu item.
+    void OnCommand(UINT id, HWND from = nullptr);
     LRESULT OnNotify(const NMHDR& header);
     // Deletes the captures at the ascending indices and their list entries in one pass.
     void RemoveCaptures(const std::vector<int>& indices);
     // Captions item `index` and points it at its thumbnail; returns the item's index.
     int NumberItem(int index, bool insert);
     void ClearPicture();
+    // The capture shown becomes current (-1: none); the edit tools follow.
+    void SetCurrentIndex(int index);
+    void EnableEditTools();
+
+    // The editing canvas (TEditorCanvas.cpp).
+    void Image1MouseDown(Point at) override;
+    void Image1MouseMove(Point at, bool leftHeld) override;
+    void Image1MouseUp() override;
+    void Image1DblClick() override;
+    void ToolButton17Click();  // Move
+    void ToolButton18Click();  // Crop
+    void ToolButton30Click();  // Text
+    void Move1Click();         // Image menu "Move"
+    void Cut1Click();          // Image menu "Crop"
+    void SpeedButton1Click();  // discard the pending crop or text
+    void SpeedButton2Click();  // apply it
+    void ApplyCrop();
+    void ApplyText();
+    void CreatePanel1();
+    void ShowPanel1(bool visible);
+    // The mode buttons show the canvas's mode; the Crop hint is on in Crop mode.
+    void ShowEditMode();
+    void ApplyCanvasResult(const CanvasResult& result);
+    void ShowBand();
+    void DrawTextBox(int figure);
+    void DropTextBox();
+
     int ItemCount() const;
     int SelectedCount() const;
     int FirstSelected() const;
@@ -117,6 +175,18 @@ private:
     bool draggingSplitter_ = false;
     SaveDialogState saveDialog_;
     ThumbnailLoader thumbnails_;
+    TColorForm colorForm_;
+    TResizeForm resizeForm_;
+    TBorderForm borderForm_;
+    EditCanvasState canvas_;
+    // The picture under the text box (TextBoxBackground) and the text figure drawn on a copy of it.
+    Image textBoxBackground_;
+    Image textFigure_;
+    NoTextFigureTool noTextTool_;
+    TextFigureTool* textTool_ = &noTextTool_;
+    static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
+    static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
+    static constexpr UINT kPanelSeparator = 1152;  // ToolButton31
 };
 
 }  // namespace hsc

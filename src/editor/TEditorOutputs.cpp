@@ -156,7 +156,7 @@ void TEditor::RemoveCaptures(const std::vector<int>& indices) {
 void TEditor::ClearPicture() {
     SetPicture(Image());
     ListView_Arrange(listView1_, LVA_DEFAULT);
-    currentIndex_ = -1;
+    SetCurrentIndex(-1);
 }
 
 void TEditor::ToolButton8Click() {

@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <commctrl.h>
+#include <windowsx.h>
 
 #include "editor/TPictureBox.h"
 
@@ -11,22 +13,67 @@ namespace hsc {
 namespace {
 constexpr wchar_t kClassName[] = L"HarrowmedePictureBox";
 constexpr int kPictureTop = 4;  // the picture sits 4 pixels below the top edge
+constexpr int kLineStep = 20;
+constexpr int kHandleSize = 7;
 }  // namespace
 
-TPictureBox::TPictureBox(HWND parent) : hatch_(CreateHatchBrush(HS_DIAGCROSS, GetSysColor(COLOR_BTNSHADOW))) {
-    RegisterClass(kClassName, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+TPictureBox::TPictureBox(HWND parent, PictureEvents& events)
+    : events_(events), hatch_(CreateHatchBrush(HS_DIAGCROSS, GetSysColor(COLOR_BTNSHADOW))) {
+    RegisterClass(kClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, nullptr, nullptr);
     CreateHandle(WS_EX_CLIENTEDGE, kClassName, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0, 0,
                  parent);
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(toolTip_, TTM_ACTIVATE, FALSE, 0);
 }
 
-void TPictureBox::SetPicture(const Image& picture) {
+void TPictureBox::SetPicture(const Image& picture, bool keepScroll) {
     picture_ = &picture;
     // An empty picture keeps the 100 x 100 size of an empty image.
     pictureWidth_ = picture.Empty() ? 100 : picture.width;
     pictureHeight_ = picture.Empty() ? 100 : picture.height;
-    scrollX_ = scrollY_ = 0;
+    if (!keepScroll) scrollX_ = scrollY_ = 0;
     UpdateScrollBars();
     InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TPictureBox::SetBand(std::optional<Rect> band, bool handles) {
+    if (band == band_ && handles == handles_) return;
+    band_ = band;
+    handles_ = handles;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TPictureBox::SetFigure(const Image* figure, Point at) {
+    figure_ = figure;
+    figureAt_ = at;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TPictureBox::SetCursorShape(const wchar_t* cursorId) {
+    if (cursor_ == cursorId) return;
+    cursor_ = cursorId;
+    POINT at;
+    GetCursorPos(&at);
+    if (WindowFromPoint(at) == Handle()) SetCursor(LoadCursorW(nullptr, cursor_));
+}
+
+void TPictureBox::SetHint(const wchar_t* hint) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+    tool.lpszText = const_cast<wchar_t*>(hint ? hint : L"");
+    SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(toolTip_, TTM_ACTIVATE, hint != nullptr, 0);
 }
 
 void TPictureBox::UpdateScrollBars() {
@@ -47,6 +94,22 @@ void TPictureBox::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
 }
 
+int TPictureBox::ScrollTo(int bar, int position) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(Handle(), bar, &info);
+    const int pos = std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1));
+    int& current = bar == SB_HORZ ? scrollX_ : scrollY_;
+    if (pos == current) return pos;
+    current = pos;
+    info.fMask = SIF_POS;
+    info.nPos = pos;
+    SetScrollInfo(Handle(), bar, &info, TRUE);
+    InvalidateRect(Handle(), nullptr, FALSE);
+    return pos;
+}
+
 void TPictureBox::Scroll(int bar, int request) {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
@@ -55,8 +118,8 @@ void TPictureBox::Scroll(int bar, int request) {
     int pos = info.nPos;
     const int page = static_cast<int>(info.nPage);
     switch (request) {
-        case SB_LINEUP: pos -= 20; break;
-        case SB_LINEDOWN: pos += 20; break;
+        case SB_LINEUP: pos -= kLineStep; break;
+        case SB_LINEDOWN: pos += kLineStep; break;
         case SB_PAGEUP: pos -= page; break;
         case SB_PAGEDOWN: pos += page; break;
         case SB_THUMBTRACK:
@@ -65,12 +128,26 @@ void TPictureBox::Scroll(int bar, int request) {
         case SB_BOTTOM: pos = info.nMax; break;
         default: return;
     }
-    pos = std::clamp(pos, 0, std::max(0, info.nMax - page + 1));
-    (bar == SB_HORZ ? scrollX_ : scrollY_) = pos;
-    info.fMask = SIF_POS;
-    info.nPos = pos;
-    SetScrollInfo(Handle(), bar, &info, TRUE);
-    InvalidateRect(Handle(), nullptr, FALSE);
+    ScrollTo(bar, pos);
+}
+
+Point TPictureBox::ScrollBy(Point delta) {
+    const int x = scrollX_, y = scrollY_;
+    return {ScrollTo(SB_HORZ, x + delta.x) - x, ScrollTo(SB_VERT, y + delta.y) - y};
+}
+
+void TPictureBox::WheelScroll(bool up) { Scroll(SB_VERT, up ? SB_LINEUP : SB_LINEDOWN); }
+
+Point TPictureBox::ToPicture(LPARAM lp) const {
+    return {GET_X_LPARAM(lp) + scrollX_, GET_Y_LPARAM(lp) - kPictureTop + scrollY_};
+}
+
+POINT TPictureBox::ToClient(Point at) const { return {at.x - scrollX_, at.y + kPictureTop - scrollY_}; }
+
+Rect TPictureBox::PictureToScreen(const Rect& area) const {
+    POINT corners[2] = {ToClient({area.left, area.top}), ToClient({area.right, area.bottom})};
+    MapWindowPoints(Handle(), nullptr, corners, 2);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 void TPictureBox::Paint(HDC dc, const RECT& area) {
@@ -79,14 +156,41 @@ void TPictureBox::Paint(HDC dc, const RECT& area) {
     UniqueBitmap canvas(CreateCompatibleBitmap(dc, area.right, area.bottom));
     ScopedSelect selectCanvas(memory.Get(), canvas.Get());
     FillRect(memory.Get(), &area, hatch_.Get());
-    if (picture_ && !picture_->Empty()) {
+    auto draw = [&](const Image& image, Point at) {
         // Straight from the picture's pixels: a capture that nobody looks at
         // never becomes a bitmap.
-        const BITMAPINFO info = TopDownBitmapInfo(pictureWidth_, pictureHeight_, 32);
-        StretchDIBits(memory.Get(), -scrollX_, kPictureTop - scrollY_, pictureWidth_, pictureHeight_, 0, 0,
-                      pictureWidth_, pictureHeight_, picture_->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    }
+        const BITMAPINFO info = TopDownBitmapInfo(image.width, image.height, 32);
+        const POINT to = ToClient(at);
+        StretchDIBits(memory.Get(), to.x, to.y, image.width, image.height, 0, 0, image.width, image.height,
+                      image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    };
+    if (picture_ && !picture_->Empty()) draw(*picture_, {0, 0});
+    if (figure_ && !figure_->Empty()) draw(*figure_, figureAt_);
+    PaintBand(memory.Get());
     BitBlt(dc, 0, 0, area.right, area.bottom, memory.Get(), 0, 0, SRCCOPY);
+}
+
+void TPictureBox::PaintBand(HDC dc) const {
+    if (!band_) return;
+    const POINT from = ToClient({std::min(band_->left, band_->right), std::min(band_->top, band_->bottom)});
+    const POINT to = ToClient({std::max(band_->left, band_->right), std::max(band_->top, band_->bottom)});
+    const RECT frame{from.x, from.y, to.x, to.y};
+    if (frame.right > frame.left && frame.bottom > frame.top) DrawFocusRect(dc, &frame);
+    if (!handles_) return;
+    // Inverted squares at the corners and the middles of the sides show on any picture.
+    const int half = kHandleSize / 2;
+    const int xs[] = {frame.left, (frame.left + frame.right) / 2, frame.right};
+    const int ys[] = {frame.top, (frame.top + frame.bottom) / 2, frame.bottom};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (row != 1 || column != 1)
+                PatBlt(dc, xs[column] - half, ys[row] - half, kHandleSize, kHandleSize, DSTINVERT);
+}
+
+void TPictureBox::ButtonReleased() {
+    if (!buttonHeld_) return;
+    buttonHeld_ = false;
+    events_.Image1MouseUp();
 }
 
 LRESULT TPictureBox::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -104,9 +208,30 @@ LRESULT TPictureBox::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SIZE: UpdateScrollBars(); return 0;
         case WM_HSCROLL: Scroll(SB_HORZ, LOWORD(wp)); return 0;
         case WM_VSCROLL: Scroll(SB_VERT, LOWORD(wp)); return 0;
-        case WM_MOUSEWHEEL: Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? SB_LINEUP : SB_LINEDOWN); return 0;
-        default: return DefaultHandling(msg, wp, lp);
+        case WM_MOUSEWHEEL: WheelScroll(GET_WHEEL_DELTA_WPARAM(wp) > 0); return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lp) != HTCLIENT) break;
+            SetCursor(LoadCursorW(nullptr, cursor_));
+            return TRUE;
+        case WM_LBUTTONDBLCLK:
+            // The second press of a double click is a press too, after the double click.
+            events_.Image1DblClick();
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
+            buttonHeld_ = true;
+            SetCapture(Handle());
+            events_.Image1MouseDown(ToPicture(lp));
+            return 0;
+        case WM_MOUSEMOVE: events_.Image1MouseMove(ToPicture(lp), buttonHeld_ && (wp & MK_LBUTTON)); return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == Handle()) ReleaseCapture();
+            ButtonReleased();
+            return 0;
+        // Capture taken away mid-drag (a message box, another window): the drag ends there.
+        case WM_CAPTURECHANGED: ButtonReleased(); return 0;
+        default: break;
     }
+    return DefaultHandling(msg, wp, lp);
 }
 
 }  // namespace hsc

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <windowsx.h>
 
 #include "ui/Ui.h"
 
@@ -122,11 +123,14 @@ void RegisterKeyPreview(KeyPreview* window) { KeyPreviews().push_back(window); }
 void UnregisterKeyPreview(KeyPreview* window) { std::erase(KeyPreviews(), window); }
 
 bool PreviewKeyMessage(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    const bool key = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (!key && msg.message != WM_MOUSEWHEEL) return false;
     for (KeyPreview* preview : KeyPreviews()) {
         HWND window = preview->PreviewWindow();
-        if (window && (msg.hwnd == window || IsChild(window, msg.hwnd)))
-            return preview->PreviewKeyDown(static_cast<UINT>(msg.wParam));
+        if (!window || (msg.hwnd != window && !IsChild(window, msg.hwnd))) continue;
+        if (key) return preview->PreviewKeyDown(static_cast<UINT>(msg.wParam));
+        const POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        return preview->PreviewMouseWheel(GET_WHEEL_DELTA_WPARAM(msg.wParam), screen);
     }
     return false;
 }

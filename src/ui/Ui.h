@@ -62,10 +62,13 @@ public:
     virtual HWND PreviewWindow() const = 0;
     // True when the key was handled and must not reach the focused control.
     virtual bool PreviewKeyDown(UINT virtualKey) = 0;
+    // A wheel turn (delta as WM_MOUSEWHEEL gives it, the pointer on the screen)
+    // over any part of the window; true when it was handled.
+    virtual bool PreviewMouseWheel(int /*delta*/, POINT /*screen*/) { return false; }
 };
 void RegisterKeyPreview(KeyPreview* window);
 void UnregisterKeyPreview(KeyPreview* window);
-// Runs the registered previews for a message; true when one handled it.
+// Runs the registered previews for a key or wheel message; true when one handled it.
 bool PreviewKeyMessage(const MSG& msg);
 
 }  // namespace hsc

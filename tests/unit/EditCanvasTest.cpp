@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/EditCanvas.h"
@@ -216,4 +217,22 @@ TEST(EditCanvas, MoveModeScrollsToHoldThePointUnderThePointer) {
     CanvasPanned(state, {44, 50});
     EXPECT_EQ(CanvasMouseMove(state, {54, 50}, true, kPicture).pan, (Point{-10, 0}));
     EXPECT_EQ(CanvasMouseUp(state).commandIdle, std::nullopt);
+}
+
+TEST(EditCanvas, CopyAreaTakesTheClippedPixelsAndPasteAreaPutsThemBack) {
+    Image picture(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) picture.At(x, y) = Rgb(x, y, 7);
+    const Image part = CopyArea(picture, {4, 1, 9, 3});  // runs off the right side
+    ASSERT_EQ(part.width, 2);
+    ASSERT_EQ(part.height, 2);
+    EXPECT_EQ(part.At(0, 0), Rgb(4, 1, 7));
+    EXPECT_EQ(part.At(1, 1), Rgb(5, 2, 7));
+
+    Image target(6, 4, 0);
+    PasteArea(target, part, {5, 3});  // only its top-left pixel lands
+    EXPECT_EQ(target.At(5, 3), Rgb(4, 1, 7));
+    EXPECT_EQ(std::count(target.pixels.begin(), target.pixels.end(), 0u), 23);
+    PasteArea(target, picture, {0, 0});
+    EXPECT_EQ(target.pixels, picture.pixels);
 }

@@ -1,0 +1,219 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <utility>
+
+#include "app/Application.h"
+#include "editor/TEditor.h"
+#include "editor/TPictureBox.h"
+#include "ui/AppIcons.h"
+
+// The editing canvas of the library: the Move, Crop and Text modes on the
+// picture, the pending crop or text box, and its apply and discard buttons.
+
+namespace hsc {
+
+namespace {
+
+const wchar_t* CursorId(CanvasCursor cursor) {
+    switch (cursor) {
+        case CanvasCursor::SizeNwse: return IDC_SIZENWSE;
+        case CanvasCursor::SizeNs: return IDC_SIZENS;
+        case CanvasCursor::SizeNesw: return IDC_SIZENESW;
+        case CanvasCursor::SizeWe: return IDC_SIZEWE;
+        case CanvasCursor::SizeAll: return IDC_SIZEALL;
+        case CanvasCursor::Arrow: break;
+    }
+    return IDC_ARROW;
+}
+
+Size SizeOf(const Image& picture) { return {picture.width, picture.height}; }
+
+}  // namespace
+
+void TEditor::CreatePanel1() {
+    // Panel1: a separator (ToolButton31) and two small picture buttons at the
+    // end of the edit toolbar, shown while an edit is pending.
+    const int iconSize = ScaleForWindow(Handle(), 16);
+    auto addImage = [&](IconId id) { return ImageList_AddIcon(editToolImages_.Get(), MakeIcon(id, iconSize).Get()); };
+    TBBUTTON buttons[3]{};
+    buttons[0].iBitmap = ScaleForWindow(Handle(), 8);
+    buttons[0].idCommand = kPanelSeparator;
+    buttons[0].fsStyle = BTNS_SEP;
+    buttons[1].iBitmap = addImage(IconId::Discard);
+    buttons[1].idCommand = kDiscardEdit;
+    buttons[2].iBitmap = addImage(IconId::Apply);
+    buttons[2].idCommand = kApplyEdit;
+    for (TBBUTTON& button : buttons) {
+        button.fsState = TBSTATE_HIDDEN;
+        if (button.fsStyle == BTNS_SEP) continue;
+        button.fsState |= TBSTATE_ENABLED;
+        button.iString = -1;
+    }
+    SendMessageW(toolBar2_, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_SIZE;
+    info.cx = static_cast<WORD>(ScaleForWindow(Handle(), 28));
+    for (UINT id : {kDiscardEdit, kApplyEdit}) SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
+}
+
+void TEditor::ShowPanel1(bool visible) {
+    for (UINT id : {kPanelSeparator, kDiscardEdit, kApplyEdit}) SendMessageW(toolBar2_, TB_HIDEBUTTON, id, !visible);
+}
+
+bool TEditor::ConfirmPendingEdit() {
+    if (currentIndex_ < 0) return true;
+    const PendingEdit pending = Pending(canvas_);
+    if (pending == PendingEdit::None) return true;
+    if (pending == PendingEdit::Text) textTool_->Close();
+    const wchar_t* question = pending == PendingEdit::Crop ? L"Crop the Image?" : L"Add the Text?";
+    switch (MessageBoxW(Handle(), question, L"Save the Image", MB_YESNOCANCEL | MB_ICONWARNING)) {
+        case IDYES: SpeedButton2Click(); return true;
+        case IDNO: SpeedButton1Click(); return true;
+        default: return false;
+    }
+}
+
+void TEditor::ToolButton17Click() {
+    // On Cancel the button of the mode that stays is pressed again.
+    if (ConfirmPendingEdit()) ChooseMode(canvas_, EditMode::Move);
+    ShowEditMode();
+}
+
+void TEditor::ToolButton18Click() {
+    if (canvas_.mode == EditMode::Crop || ConfirmPendingEdit()) ChooseMode(canvas_, EditMode::Crop);
+    ShowEditMode();
+}
+
+void TEditor::ToolButton30Click() {
+    if (canvas_.mode == EditMode::Text || ConfirmPendingEdit()) ChooseMode(canvas_, EditMode::Text);
+    ShowEditMode();
+}
+
+// The menu items switch between Move and Crop only; in Text mode they do nothing.
+void TEditor::Move1Click() {
+    if (canvas_.mode == EditMode::Crop) ToolButton17Click();
+}
+
+void TEditor::Cut1Click() {
+    if (canvas_.mode == EditMode::Move) ToolButton18Click();
+}
+
+void TEditor::SpeedButton2Click() {
+    if (currentIndex_ < 0) return;
+    switch (Pending(canvas_)) {
+        case PendingEdit::Crop: ApplyCrop(); break;
+        case PendingEdit::Text: ApplyText(); break;
+        case PendingEdit::None: break;
+    }
+}
+
+void TEditor::SpeedButton1Click() {
+    if (currentIndex_ < 0) return;
+    ApplyCanvasResult(DiscardEdit(canvas_));
+    ShowEditMode();
+}
+
+// Every apply ends the edit first, so a failed write leaves nothing pending;
+// the picture then goes back to what its file still holds.
+void TEditor::ApplyCrop() {
+    const std::optional<Rect> area = CropArea(canvas_, SizeOf(picture_));
+    ApplyCanvasResult(ApplyEdit(canvas_));
+    ShowEditMode();
+    if (!area) return;
+    Image uncropped = std::exchange(picture_, CopyArea(picture_, *area));
+    if (!StoreEditedCapture(true)) {
+        picture_ = std::move(uncropped);
+        scrollBox1_->SetPicture(picture_, true);
+    }
+}
+
+void TEditor::ApplyText() {
+    const Rect area = canvas_.textBoxArea;
+    const Image figure = std::move(textFigure_);
+    const Image background = std::move(textBoxBackground_);
+    ApplyCanvasResult(ApplyEdit(canvas_));
+    ShowEditMode();
+    if (area.Empty()) return;
+    PasteArea(picture_, figure, {area.left, area.top});
+    if (!StoreEditedCapture(false)) {
+        PasteArea(picture_, background, {area.left, area.top});
+        scrollBox1_->SetPicture(picture_, true);
+    }
+}
+
+void TEditor::RedrawTextBox() { ApplyCanvasResult(RedrawTextFigure(canvas_)); }
+
+void TEditor::DrawTextBox(int figure) {
+    const Rect& area = canvas_.textBoxArea;
+    textBoxBackground_ = CopyArea(picture_, area);
+    textFigure_ = textBoxBackground_;
+    textTool_->DrawTextFigure(textFigure_, figure, 0, 0, textFigure_.width, textFigure_.height);
+    scrollBox1_->SetFigure(&textFigure_, {area.left, area.top});
+}
+
+void TEditor::DropTextBox() {
+    scrollBox1_->SetFigure(nullptr, {});
+    textBoxBackground_ = Image();
+    textFigure_ = Image();
+}
+
+void TEditor::ShowBand() {
+    const Band& band = canvas_.mode == EditMode::Text ? canvas_.text : canvas_.crop;
+    if (canvas_.mode == EditMode::Move || !band.Shown())
+        scrollBox1_->SetBand(std::nullopt, false);
+    else
+        scrollBox1_->SetBand(band.rect, IsPending(band.rect));
+}
+
+void TEditor::ApplyCanvasResult(const CanvasResult& result) {
+    if (result.commandIdle) App().CommandIdle = *result.commandIdle;
+    if (result.panel) ShowPanel1(*result.panel);
+    if (result.closeTextTool) textTool_->Close();
+    if (result.dropTextFigure) DropTextBox();
+    if (result.drawTextFigure) DrawTextBox(*result.drawTextFigure);
+    if (result.cursor) scrollBox1_->SetCursorShape(CursorId(*result.cursor));
+    if (result.repaint) ShowBand();
+}
+
+void TEditor::Image1MouseDown(Point at) {
+    if (currentIndex_ < 0) return;
+    ApplyCanvasResult(CanvasMouseDown(canvas_, at, SizeOf(picture_)));
+}
+
+void TEditor::Image1MouseMove(Point at, bool leftHeld) {
+    if (currentIndex_ < 0) return;
+    const CanvasResult result = CanvasMouseMove(canvas_, at, leftHeld, SizeOf(picture_));
+    if (result.pan != Point{}) {
+        const Point moved = scrollBox1_->ScrollBy(result.pan);
+        CanvasPanned(canvas_, {at.x + moved.x, at.y + moved.y});
+    }
+    ApplyCanvasResult(result);
+}
+
+void TEditor::Image1MouseUp() {
+    if (currentIndex_ < 0) return;
+    ApplyCanvasResult(CanvasMouseUp(canvas_));
+}
+
+void TEditor::Image1DblClick() {
+    if (currentIndex_ < 0) return;
+    switch (CanvasDoubleClick(canvas_).action) {
+        case CanvasAction::Apply: SpeedButton2Click(); break;
+        case CanvasAction::ShowTextTool: textTool_->ShowBeside(scrollBox1_->PictureToScreen(canvas_.text.rect)); break;
+        case CanvasAction::None: break;
+    }
+}
+
+// FormMouseWheel: the wheel scrolls the picture while the pointer is over it,
+// whichever control has the keyboard.
+bool TEditor::PreviewMouseWheel(int delta, POINT screen) {
+    RECT area;
+    GetWindowRect(scrollBox1_->Handle(), &area);
+    if (!IsWindowVisible(Handle()) || !PtInRect(&area, screen)) return false;
+    scrollBox1_->WheelScroll(delta > 0);
+    return true;
+}
+
+}  // namespace hsc

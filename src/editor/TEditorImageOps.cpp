@@ -1,0 +1,115 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/Application.h"
+#include "editor/TEditor.h"
+#include "editor/TPictureBox.h"
+#include "image/GdiImage.h"
+#include "image/ImageFiles.h"
+#include "image/Thumbnail.h"
+#include "image/Transforms.h"
+
+// The library's image operations and the step every edit ends with.
+
+namespace hsc {
+
+bool TEditor::StoreEditedCapture(bool sizeTexts) {
+    if (currentIndex_ < 0) return false;
+    const std::wstring& path = App().CaptureFiles[currentIndex_];
+    try {
+        WriteFileAtomically(path, [this](const ByteSink& sink) { EncodeBmp(picture_, 24, sink); });
+    } catch (const UserError& e) {
+        ShowErrorBox(Handle(), e.Message());
+        return false;
+    }
+    Image thumbnail = MakeThumbnail(picture_);
+    UniqueBitmap bitmap = BitmapFromImage(thumbnail);
+    ImageList_Replace(imageList1_.Get(), currentIndex_, bitmap.Get(), nullptr);
+    thumbnails_.Store(path, std::move(thumbnail));
+    ListView_RedrawItems(listView1_, currentIndex_, currentIndex_);
+    scrollBox1_->SetPicture(picture_, true);
+    RefreshCaptureRow(currentIndex_, sizeTexts);
+    ShowCaptureInfo(currentIndex_);
+    return true;
+}
+
+bool TEditor::ReadyToEdit() { return ConfirmPendingEdit() && currentIndex_ != -1; }
+
+void TEditor::ToolButton20Click() {
+    if (!ReadyToEdit()) return;
+    SetPicture(RotateRight(picture_));
+    StoreEditedCapture(true);
+}
+
+void TEditor::ToolButton21Click() {
+    if (!ReadyToEdit()) return;
+    SetPicture(RotateLeft(picture_));
+    StoreEditedCapture(true);
+}
+
+void TEditor::ToolButton22Click() {
+    if (!ReadyToEdit()) return;
+    Flip(picture_);
+    StoreEditedCapture(true);
+}
+
+void TEditor::ToolButton23Click() {
+    if (!ReadyToEdit()) return;
+    Mirror(picture_);
+    StoreEditedCapture(true);
+}
+
+void TEditor::ToolButton25Click() {
+    if (!ReadyToEdit()) return;
+    Invert(picture_);
+    StoreEditedCapture(false);
+}
+
+// The dialogs below run messages: a capture taken meanwhile becomes current,
+// and the answer given for the old one is then not applied to it.
+
+void TEditor::ToolButton26Click() {
+    if (!ReadyToEdit()) return;
+    const int index = currentIndex_;
+    const Size fit = PreviewFit(picture_.width, picture_.height, 120);
+    const ColorBalance balance = colorForm_.AskColorBalance(Handle(), StretchNearest(picture_, fit.width, fit.height));
+    if (balance.IsIdentity() || currentIndex_ != index) return;
+    ApplyColorBalance(picture_, balance);
+    StoreEditedCapture(false);
+}
+
+void TEditor::ToolButton28Click() {
+    if (!ReadyToEdit()) return;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (picture_.width > screenWidth || picture_.height > screenHeight) {
+        const std::wstring text =
+            L"Don't use images bigger than " + std::to_wstring(screenWidth) + L" x " + std::to_wstring(screenHeight);
+        MessageBoxW(Handle(), text.c_str(), L"Too big file", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const int index = currentIndex_;
+    Image framed = picture_;
+    if (!borderForm_.ApplyBorderEffect(Handle(), framed) || currentIndex_ != index) return;
+    SetPicture(std::move(framed));
+    StoreEditedCapture(true);
+}
+
+void TEditor::ToolButton29Click() {
+    if (!ReadyToEdit()) return;
+    const int index = currentIndex_;
+    int width = picture_.width, height = picture_.height;
+    if (!resizeForm_.AskNewSize(Handle(), width, height) || currentIndex_ != index) return;
+    if (width == picture_.width && height == picture_.height) return;
+    Image resized;
+    try {
+        resized = StretchNearest(picture_, width, height);
+    } catch (const std::bad_alloc&) {
+        throw UserError(L"There is not enough memory for a picture of " + std::to_wstring(width) + L" x " +
+                        std::to_wstring(height) + L" pixels");
+    }
+    SetPicture(std::move(resized));
+    StoreEditedCapture(true);
+}
+
+}  // namespace hsc
