@@ -177,6 +177,20 @@ class Driver:
         if rc != 0:
             raise RuntimeError(f"cannot click at {x}, {y}: {out.strip()}")
 
+    def drag(self, x1, y1, x2, y2, steps=8):
+        """A left-button drag through SendInput from (x1, y1) to (x2, y2) in steps."""
+        rc, out = self.run("drag", x1, y1, x2, y2, steps)
+        if rc != 0:
+            raise RuntimeError(f"cannot drag from {x1}, {y1} to {x2}, {y2}: {out.strip()}")
+
+    def child_rect(self, cls, child_cls):
+        """The screen rectangle (left, top, right, bottom) of the client area of the
+        window's first visible child of that class."""
+        rc, out = self.run("child-rect", cls, child_cls)
+        if rc != 0:
+            raise RuntimeError(f"no child {child_cls!r} in {cls!r}: {out.strip()}")
+        return tuple(int(v) for v in self._fields(out)["client"].split(","))
+
     def hook_key(self, vk, release=False, cls=MAIN_CLASS):
         """Posts 1124 exactly as the hook library reports a key event."""
         rc, out = self.run("hook-key", vk, *(["--up"] if release else []), cls)

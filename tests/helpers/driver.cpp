@@ -21,6 +21,8 @@ constexpr wchar_t kUsage[] =
     L"  post CLASS|HWND MSG WPARAM LPARAM   PostMessage to the window (first of CLASS)\n"
     L"  hook-key VK [--up] [CLASS]          post 1124 as the hook library reports a key\n"
     L"  click X Y [COUNT]                   SendInput: move there, COUNT left clicks (default 1)\n"
+    L"  drag X1 Y1 X2 Y2 [STEPS]            press the left button at X1 Y1, move to X2 Y2 in STEPS, release\n"
+    L"  child-rect CLASS CHILDCLASS         screen client rectangle of the window's first visible child of CHILDCLASS\n"
     L"  window CLASS                        state of the top-level window of CLASS\n"
     L"  wait-window CLASS [--visible|--hidden|--gone] TIMEOUT_MS\n"
     L"  find-class CLASS [--visible]        top-level windows of CLASS (any process)\n"
@@ -77,6 +79,8 @@ constexpr Command kCommands[] = {
     {L"post", Post},
     {L"hook-key", HookKey},
     {L"click", Click},
+    {L"drag", Drag},
+    {L"child-rect", ChildRect},
     {L"window", Window},
     {L"wait-window", WaitWindow},
     {L"find-class", FindClass},

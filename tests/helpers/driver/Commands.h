@@ -43,6 +43,10 @@ int Focus(const Arguments& args);
 int Pids(const Arguments& args);
 int LaunchTime(const Arguments& args);
 
+// PointerCommands.cpp: drags and the screen rectangles they aim at.
+int Drag(const Arguments& args);
+int ChildRect(const Arguments& args);
+
 // ClipboardCommands.cpp: the clipboard the processes of the prefix share.
 int ClipboardClear(const Arguments& args);
 int ClipboardDib(const Arguments& args);
