@@ -4,6 +4,8 @@ cropped pixel has a known value: the band dragged in either direction and held
 on the picture, Enter applying it, the question a pending crop asks before the
 capture changes, and the hot keys and copies around a band."""
 
+import os
+import subprocess
 import unittest
 
 from harness import (IDCANCEL, IDNO, IDYES, LIBRARY_CLASS, SCREEN, E2ETestCase, identify, pattern_mismatches,
@@ -62,6 +64,26 @@ class CropTest(E2ETestCase):
     def panel_shown(self):
         return any(b["id"] == APPLY_ID for b in self.edit_buttons())
 
+    def deny_new_files(self, folder):
+        """Makes the folder refuse new files, also to root (immutable); returns
+        what allows them again, which also runs when the test ends."""
+        if os.geteuid() != 0:
+            folder.chmod(0o555)
+            command = None
+        else:
+            result = subprocess.run(["chattr", "+i", str(folder)], capture_output=True, text=True)
+            if result.returncode != 0:
+                self.skipTest(f"a folder cannot be made read-only for root here: {result.stderr.strip()}")
+            command = ["chattr", "-i", str(folder)]
+
+        def allow():
+            if command:
+                subprocess.run(command, capture_output=True)
+            folder.chmod(0o755)
+
+        self.addCleanup(allow)
+        return allow
+
     def wait_cropped(self, path, size):
         wait_until(lambda: identify(path)["width"] == size[0], 60, interval=0.3, what="the cropped file")
         decoded = identify(path)
@@ -100,6 +122,25 @@ class CropTest(E2ETestCase):
 
         bmp = self.wait_cropped(path, (120, 70))
         self.assert_pattern_from(bmp, (0, 30))
+
+    def test_a_failed_write_ends_the_crop_and_keeps_the_file(self):
+        path = self.open_pattern_capture()
+        before = path.read_bytes()
+        # No new file can be made in the capture folder, so the capture cannot be rewritten.
+        allow_writes = self.deny_new_files(self.temp_dir)
+        self.choose_crop()
+        self.drag((200, 150), (50, 40))
+        wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
+        self.driver.key("enter")
+
+        box = self.expect_box(f'Cannot create file "{self.windows_capture_path(path.name)}"', startswith=True)
+        self.assertEqual(path.read_bytes(), before)
+        self.assertFalse(self.panel_shown(), "the crop is still pending after the failed write")
+        self.assertEqual(self.driver.list_view()[0].texts[3], "1280 x 800", box)
+        # Nothing pending: the hot keys take captures again.
+        allow_writes()
+        self.capture_full_screen()
+        self.wait_file(self.temp_dir / "1.bmp")
 
     def test_copy_right_after_a_small_band_copies_the_capture_alone(self):
         self.open_pattern_capture()
