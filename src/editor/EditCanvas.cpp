@@ -8,13 +8,17 @@ namespace hsc {
 
 namespace {
 
-bool Between(int v, int low, int high) { return low < v && v < high; }
+bool Between(int v, int low, int high) {
+    return low < v && v < high;
+}
 
 bool OnPicture(Point at, Size picture) {
     return at.x >= 0 && at.y >= 0 && at.x < picture.width && at.y < picture.height;
 }
 
-Band& BandOf(EditCanvasState& state) { return state.mode == EditMode::Text ? state.text : state.crop; }
+Band& BandOf(EditCanvasState& state) {
+    return state.mode == EditMode::Text ? state.text : state.crop;
+}
 
 // The band of the mode goes, with the text figure in Text mode; the edit is over.
 void EndBand(EditCanvasState& state, EditMode which, CanvasResult& result) {
@@ -80,10 +84,14 @@ int HitZone(const Rect& band, Point at) {
     };
     // In test order: the first match wins.
     const ZoneBounds zones[] = {
-        {kZoneBottomRight, r - d, r + d, b - d, b + d}, {kZoneBottomLeft, l - d, l + d, b - d, b + d},
-        {kZoneTopRight, r - d, r + d, t - d, t + d},    {kZoneTopLeft, l - d, l + d, t - d, t + d},
-        {kZoneTop, l, r, t - d, t + d},                 {kZoneLeft, l - d, l + d, t, b},
-        {kZoneRight, r - d, r + d, t, b},               {kZoneBottom, l, r, b - d, b + d},
+        {kZoneBottomRight, r - d, r + d, b - d, b + d},
+        {kZoneBottomLeft, l - d, l + d, b - d, b + d},
+        {kZoneTopRight, r - d, r + d, t - d, t + d},
+        {kZoneTopLeft, l - d, l + d, t - d, t + d},
+        {kZoneTop, l, r, t - d, t + d},
+        {kZoneLeft, l - d, l + d, t, b},
+        {kZoneRight, r - d, r + d, t, b},
+        {kZoneBottom, l, r, b - d, b + d},
         {kZoneInside, l, r, t, b},
     };
     for (const ZoneBounds& z : zones)
@@ -93,9 +101,9 @@ int HitZone(const Rect& band, Point at) {
 
 CanvasCursor ZoneCursor(int zone) {
     constexpr CanvasCursor kCursors[] = {
-        CanvasCursor::Arrow,    CanvasCursor::SizeNwse, CanvasCursor::SizeNs,   CanvasCursor::SizeNesw,
-        CanvasCursor::SizeWe,   CanvasCursor::SizeAll,  CanvasCursor::SizeWe,   CanvasCursor::SizeNesw,
-        CanvasCursor::SizeNs,   CanvasCursor::SizeNwse,
+        CanvasCursor::Arrow,  CanvasCursor::SizeNwse, CanvasCursor::SizeNs, CanvasCursor::SizeNesw,
+        CanvasCursor::SizeWe, CanvasCursor::SizeAll,  CanvasCursor::SizeWe, CanvasCursor::SizeNesw,
+        CanvasCursor::SizeNs, CanvasCursor::SizeNwse,
     };
     return zone >= 0 && zone < static_cast<int>(std::size(kCursors)) ? kCursors[zone] : CanvasCursor::Arrow;
 }
@@ -181,7 +189,9 @@ CanvasResult CanvasMouseMove(EditCanvasState& state, Point at, bool leftHeld, Si
     return result;
 }
 
-void CanvasPanned(EditCanvasState& state, Point underPointer) { state.panAnchor = underPointer; }
+void CanvasPanned(EditCanvasState& state, Point underPointer) {
+    state.panAnchor = underPointer;
+}
 
 CanvasResult CanvasMouseUp(EditCanvasState& state) {
     CanvasResult result;
@@ -260,8 +270,8 @@ Image CopyArea(const Image& picture, const Rect& area) {
 }
 
 void PasteArea(Image& picture, const Image& part, Point at) {
-    const Rect target = Intersection({at.x, at.y, at.x + part.width, at.y + part.height},
-                                     {0, 0, picture.width, picture.height});
+    const Rect target =
+        Intersection({at.x, at.y, at.x + part.width, at.y + part.height}, {0, 0, picture.width, picture.height});
     for (int y = target.top; y < target.bottom; ++y)
         std::copy_n(part.Row(y - at.y) + (target.left - at.x), target.Width(), picture.Row(y) + target.left);
 }

@@ -52,8 +52,8 @@ Rect DragBand(const Rect& band, int zone, Point at, Point grab, Size picture);
 
 struct Band {
     Rect rect = kNoBand;
-    int zone = kZoneNone;     // under the pointer at the last move without the button
-    Point grab{-1, -1};       // offset from Left/Top while the inside is moved
+    int zone = kZoneNone;  // under the pointer at the last move without the button
+    Point grab{-1, -1};    // offset from Left/Top while the inside is moved
     bool Shown() const { return rect != kNoBand; }
 };
 
@@ -81,14 +81,14 @@ enum class CanvasAction {
 // What an event asks of the window, in this order.
 struct CanvasResult {
     CanvasAction action = CanvasAction::None;
-    std::optional<bool> commandIdle;   // App().CommandIdle becomes this
-    std::optional<bool> panel;         // Panel1 and its separator shown or hidden
+    std::optional<bool> commandIdle;  // App().CommandIdle becomes this
+    std::optional<bool> panel;        // Panel1 and its separator shown or hidden
     bool closeTextTool = false;
-    bool dropTextFigure = false;       // the text figure and its background go
-    std::optional<int> drawTextFigure; // draw the figure anew at textBoxArea: figure code 1..4, or -1 to keep it
+    bool dropTextFigure = false;        // the text figure and its background go
+    std::optional<int> drawTextFigure;  // draw the figure anew at textBoxArea: figure code 1..4, or -1 to keep it
     std::optional<CanvasCursor> cursor;
-    Point pan;                         // Move mode: scroll the view by this
-    bool repaint = false;              // the bands on screen changed
+    Point pan;             // Move mode: scroll the view by this
+    bool repaint = false;  // the bands on screen changed
 };
 
 PendingEdit Pending(const EditCanvasState& state);

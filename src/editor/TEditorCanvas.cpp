@@ -27,7 +27,9 @@ const wchar_t* CursorId(CanvasCursor cursor) {
     return IDC_ARROW;
 }
 
-Size SizeOf(const Image& picture) { return {picture.width, picture.height}; }
+Size SizeOf(const Image& picture) {
+    return {picture.width, picture.height};
+}
 
 }  // namespace
 
@@ -55,7 +57,8 @@ void TEditor::CreatePanel1() {
     info.cbSize = sizeof(info);
     info.dwMask = TBIF_SIZE;
     info.cx = static_cast<WORD>(ScaleForWindow(Handle(), 28));
-    for (UINT id : {kDiscardEdit, kApplyEdit}) SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
+    for (UINT id : {kDiscardEdit, kApplyEdit})
+        SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
 }
 
 void TEditor::ShowPanel1(bool visible) {
@@ -143,7 +146,9 @@ void TEditor::ApplyText() {
     }
 }
 
-void TEditor::RedrawTextBox() { ApplyCanvasResult(RedrawTextFigure(canvas_)); }
+void TEditor::RedrawTextBox() {
+    ApplyCanvasResult(RedrawTextFigure(canvas_));
+}
 
 void TEditor::DrawTextBox(int figure) {
     const Rect& area = canvas_.textBoxArea;

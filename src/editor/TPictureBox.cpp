@@ -22,9 +22,9 @@ TPictureBox::TPictureBox(HWND parent, PictureEvents& events)
     RegisterClass(kClassName, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, nullptr, nullptr);
     CreateHandle(WS_EX_CLIENTEDGE, kClassName, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0, 0,
                  parent);
-    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    toolTip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -136,13 +136,17 @@ Point TPictureBox::ScrollBy(Point delta) {
     return {ScrollTo(SB_HORZ, x + delta.x) - x, ScrollTo(SB_VERT, y + delta.y) - y};
 }
 
-void TPictureBox::WheelScroll(bool up) { Scroll(SB_VERT, up ? SB_LINEUP : SB_LINEDOWN); }
+void TPictureBox::WheelScroll(bool up) {
+    Scroll(SB_VERT, up ? SB_LINEUP : SB_LINEDOWN);
+}
 
 Point TPictureBox::ToPicture(LPARAM lp) const {
     return {GET_X_LPARAM(lp) + scrollX_, GET_Y_LPARAM(lp) - kPictureTop + scrollY_};
 }
 
-POINT TPictureBox::ToClient(Point at) const { return {at.x - scrollX_, at.y + kPictureTop - scrollY_}; }
+POINT TPictureBox::ToClient(Point at) const {
+    return {at.x - scrollX_, at.y + kPictureTop - scrollY_};
+}
 
 Rect TPictureBox::PictureToScreen(const Rect& area) const {
     POINT corners[2] = {ToClient({area.left, area.top}), ToClient({area.right, area.bottom})};

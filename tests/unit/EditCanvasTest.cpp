@@ -64,8 +64,8 @@ TEST(EditCanvas, PendingNeedsBothSidesOverFifteenInEitherDirection) {
         Rect band;
         bool pending;
     } cases[] = {
-        {{0, 0, 16, 16}, true},   {{0, 0, 15, 100}, false}, {{0, 0, 100, 15}, false},
-        {{16, 16, 0, 0}, true},   {{15, 0, 0, 16}, false},  {kNoBand, false},
+        {{0, 0, 16, 16}, true}, {{0, 0, 15, 100}, false}, {{0, 0, 100, 15}, false},
+        {{16, 16, 0, 0}, true}, {{15, 0, 0, 16}, false},  {kNoBand, false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsPending(c.band), c.pending) << c.band;
 }
@@ -76,13 +76,19 @@ TEST(EditCanvas, ZonesAreTestedHandlesFirstWithExclusiveBounds) {
         Point at;
         int zone;
     } cases[] = {
-        {kBand, {105, 105}, kZoneTopLeft},      {kBand, {195, 95}, kZoneTopRight},
-        {kBand, {95, 205}, kZoneBottomLeft},    {kBand, {205, 205}, kZoneBottomRight},
-        {kBand, {150, 91}, kZoneTop},           {kBand, {150, 209}, kZoneBottom},
-        {kBand, {91, 150}, kZoneLeft},          {kBand, {209, 150}, kZoneRight},
-        {kBand, {150, 150}, kZoneInside},       {kBand, {110, 150}, kZoneInside},
+        {kBand, {105, 105}, kZoneTopLeft},
+        {kBand, {195, 95}, kZoneTopRight},
+        {kBand, {95, 205}, kZoneBottomLeft},
+        {kBand, {205, 205}, kZoneBottomRight},
+        {kBand, {150, 91}, kZoneTop},
+        {kBand, {150, 209}, kZoneBottom},
+        {kBand, {91, 150}, kZoneLeft},
+        {kBand, {209, 150}, kZoneRight},
+        {kBand, {150, 150}, kZoneInside},
+        {kBand, {110, 150}, kZoneInside},
         // Bounds are exclusive: ten pixels off a line is outside its reach.
-        {kBand, {90, 150}, kZoneNone},          {kBand, {150, 210}, kZoneNone},
+        {kBand, {90, 150}, kZoneNone},
+        {kBand, {150, 210}, kZoneNone},
         {kBand, {100, 90}, kZoneNone},
         // On a small band the handles overlap: bottom-right is tested first,
         // then bottom-left, then top-right.
