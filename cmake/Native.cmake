@@ -27,3 +27,14 @@ if(benchmark_FOUND AND BENCH_SOURCES)
   target_compile_options(benchmarks PRIVATE -O2)
   target_link_libraries(benchmarks PRIVATE logic_plain benchmark::benchmark_main)
 endif()
+
+# Timing programs that scripts in bench/ drive: each bench/native/programs/NAME.cpp
+# becomes NAME, with the test helpers' headers (the AVI writer) at hand.
+file(GLOB BENCH_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/native/programs/*.cpp)
+foreach(program IN LISTS BENCH_PROGRAMS)
+  get_filename_component(name ${program} NAME_WE)
+  add_executable(${name} ${program})
+  target_compile_options(${name} PRIVATE -O2)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)
+  target_link_libraries(${name} PRIVATE logic_plain)
+endforeach()

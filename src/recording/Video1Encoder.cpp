@@ -49,7 +49,9 @@ int Distance(const Block& block, int i, const int rgb[3]) {
     return dr * dr + dg * dg + db * db;
 }
 
-int Average(int sum, int count) { return (2 * sum + count) / (2 * count); }
+int Average(int sum, int count) {
+    return (2 * sum + count) / (2 * count);
+}
 
 // Two colours for some pixels of a block: the pixels in mask show a, the others b.
 struct Pair {

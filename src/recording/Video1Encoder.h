@@ -11,9 +11,10 @@ struct Video1Frame {
 };
 
 // Encodes 32-bit frames into Microsoft Video 1 samples, block by block (4 x 4
-// pixels): a block is skipped when it matches the previous frame as the decoder
-// shows it, else filled with one colour, two colours or two colours in each of
-// its four quadrants, whichever first comes within the quality's error allowance.
+// pixels): outside key frames a block is skipped when it is unchanged or still
+// matches the previous frame as the decoder shows it; else it is filled with one
+// colour, two colours or two colours in each of its four quadrants, whichever
+// first comes within the quality's error allowance.
 class Video1Encoder {
 public:
     // width and height are multiples of 4 and > 0; quality 0..10000 (the recorder's compressionQuality);
@@ -23,9 +24,6 @@ public:
     // pixels: bottom-up rows of 32-bit pixels 0x00RRGGBB (a 32-bit bottom-up DIB), strideBytes apart.
     // Returns the Video 1 (CRAM, 16-bit) sample; an unchanged frame gives a frame of skipped blocks, never empty data.
     Video1Frame Encode(const std::uint8_t* bottomUpPixels, int strideBytes);
-
-    int Width() const { return width_; }
-    int Height() const { return height_; }
 
 private:
     int width_;
