@@ -15,7 +15,9 @@ enum ControlId : int { kPercent = 100, kWidth, kHeight, kAspect };
 constexpr int kPercents[] = {10, 25, 50, 100, 200, 300, 400};
 constexpr int kHundredPercent = 3;
 
-std::wstring DefaultText(int size) { return L"pixel   Default " + std::to_wstring(size); }
+std::wstring DefaultText(int size) {
+    return L"pixel   Default " + std::to_wstring(size);
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ HWND TResizeForm::OnInitDialog() {
     ready_ = false;
     AddControl(WC_BUTTONW, L"Resize", BS_GROUPBOX, {7, 7, 186, 78});
     AddControl(WC_STATICW, L"&Percent:", SS_LEFT, {14, 20, 36, 8});
-    percent_ = AddControl(WC_COMBOBOXW, nullptr, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {52, 18, 60, 100}, kPercent);
+    percent_ =
+        AddControl(WC_COMBOBOXW, nullptr, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {52, 18, 60, 100}, kPercent);
     for (int percent : kPercents)
         SendMessageW(percent_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>((std::to_wstring(percent) + L"%").c_str()));
     SendMessageW(percent_, CB_SETCURSEL, kHundredPercent, 0);
@@ -44,8 +47,8 @@ HWND TResizeForm::OnInitDialog() {
     height_ = AddControl(WC_EDITW, nullptr, WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, {52, 52, 50, 12}, kHeight,
                          WS_EX_CLIENTEDGE);
     AddControl(WC_STATICW, DefaultText(StartHeight).c_str(), SS_LEFT, {106, 54, 84, 8});
-    aspect_ = AddControl(WC_BUTTONW, L"&Maintain aspect ratio", WS_TABSTOP | BS_AUTOCHECKBOX, {14, 69, 120, 10},
-                         kAspect);
+    aspect_ =
+        AddControl(WC_BUTTONW, L"&Maintain aspect ratio", WS_TABSTOP | BS_AUTOCHECKBOX, {14, 69, 120, 10}, kAspect);
     SendMessageW(aspect_, BM_SETCHECK, keepAspect_ ? BST_CHECKED : BST_UNCHECKED, 0);
     AddControl(WC_BUTTONW, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, {89, 91, 50, 14}, IDOK);
     AddControl(WC_BUTTONW, L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, {143, 91, 50, 14}, IDCANCEL);
@@ -54,7 +57,9 @@ HWND TResizeForm::OnInitDialog() {
     return percent_;
 }
 
-bool TResizeForm::KeepsAspect() const { return SendMessageW(aspect_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TResizeForm::KeepsAspect() const {
+    return SendMessageW(aspect_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void TResizeForm::SetSize(int width, int height) {
     const bool wasReady = ready_;

@@ -18,7 +18,9 @@ constexpr int kSaveDefaultsId = 301;
 constexpr int kEffectRow = 3;
 constexpr int kGroupPitch = 51;
 
-IniProfileStore FrameIni() { return IniProfileStore(GetUserDataFolder() + kFrameFileName); }
+IniProfileStore FrameIni() {
+    return IniProfileStore(GetUserDataFolder() + kFrameFileName);
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ bool TBorderForm::ApplyBorderEffect(HWND owner, Image& picture) {
     return true;
 }
 
-void TBorderForm::AddGroup(const wchar_t* title, int top, const wchar_t* sizeLabel, int row, const wchar_t* colourLabel) {
+void TBorderForm::AddGroup(const wchar_t* title, int top, const wchar_t* sizeLabel, int row,
+                           const wchar_t* colourLabel) {
     AddControl(WC_BUTTONW, title, BS_GROUPBOX, {7, top, 210, colourLabel ? 48 : 30});
     if (sizeLabel) AddControl(WC_STATICW, sizeLabel, SS_LEFT, {14, top + 14, 64, 8});
     const int barLeft = sizeLabel ? 80 : 14;
@@ -45,8 +48,8 @@ void TBorderForm::AddGroup(const wchar_t* title, int top, const wchar_t* sizeLab
                        ToPixels({barLeft, top + 12, 164 - barLeft, 14}), ToPixels({166, top + 13, 44, 12}));
     if (!colourLabel) return;
     AddControl(WC_STATICW, colourLabel, SS_LEFT, {14, top + 32, 64, 8});
-    colourButtons_[row] = AddControl(WC_BUTTONW, nullptr, WS_TABSTOP | BS_OWNERDRAW, {80, top + 30, 60, 14},
-                                     kFirstColourId + row);
+    colourButtons_[row] =
+        AddControl(WC_BUTTONW, nullptr, WS_TABSTOP | BS_OWNERDRAW, {80, top + 30, 60, 14}, kFirstColourId + row);
 }
 
 HWND TBorderForm::OnInitDialog() {

@@ -39,6 +39,17 @@ std::vector<WORD> MakeTemplate(const wchar_t* caption, int widthDlu, int heightD
     return words;
 }
 
+// A visible child of the dialog at a place in pixels, in the dialog's font.
+HWND AddChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const RECT& rect, int id,
+              DWORD exStyle = 0) {
+    HWND control =
+        CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                        rect.right - rect.left, rect.bottom - rect.top, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
+    return control;
+}
+
 }  // namespace
 
 INT_PTR ModalDialog::RunModal(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu) {
@@ -69,7 +80,8 @@ INT_PTR CALLBACK ModalDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self || !self->hwnd_) return FALSE;
-    return static_cast<INT_PTR>(GuardedDispatch(hwnd, [&] { return static_cast<LRESULT>(self->OnMessage(msg, wp, lp)); }));
+    return static_cast<INT_PTR>(
+        GuardedDispatch(hwnd, [&] { return static_cast<LRESULT>(self->OnMessage(msg, wp, lp)); }));
 }
 
 RECT ModalDialog::ToPixels(DialogRect place) const {
@@ -80,12 +92,7 @@ RECT ModalDialog::ToPixels(DialogRect place) const {
 
 HWND ModalDialog::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place, int id,
                              DWORD exStyle) {
-    const RECT rect = ToPixels(place);
-    HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
-                                   rect.right - rect.left, rect.bottom - rect.top, hwnd_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, SendMessageW(hwnd_, WM_GETFONT, 0, 0), FALSE);
-    return control;
+    return AddChild(hwnd_, className, text, style, ToPixels(place), id, exStyle);
 }
 
 std::optional<int> ControlInt(HWND control) {
@@ -99,28 +106,21 @@ std::optional<int> ControlInt(HWND control) {
     return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
-void SetControlInt(HWND control, int value) { SetWindowTextW(control, std::to_wstring(value).c_str()); }
+void SetControlInt(HWND control, int value) {
+    SetWindowTextW(control, std::to_wstring(value).c_str());
+}
 
 void TrackSpin::Create(HWND dialog, int firstId, int minimum, int maximum, const RECT& bar, const RECT& edit) {
     minimum_ = minimum;
     maximum_ = maximum;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-    bar_ = CreateWindowExW(0, TRACKBAR_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
-                           bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId)), instance, nullptr);
+    bar_ = AddChild(dialog, TRACKBAR_CLASSW, nullptr, WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, bar, firstId);
     SendMessageW(bar_, TBM_SETRANGEMIN, FALSE, minimum);
     SendMessageW(bar_, TBM_SETRANGEMAX, FALSE, maximum);
     SendMessageW(bar_, TBM_SETPAGESIZE, 0, std::max(1, (maximum - minimum) / 10));
-    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_RIGHT,
-                            edit.left, edit.top, edit.right - edit.left, edit.bottom - edit.top, dialog,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId + 1)), instance, nullptr);
-    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
-                                  WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS |
-                                      UDS_NOTHOUSANDS,
-                                  0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstId + 2)),
-                                  instance, nullptr);
+    edit_ = AddChild(dialog, WC_EDITW, nullptr, WS_TABSTOP | ES_RIGHT, edit, firstId + 1, WS_EX_CLIENTEDGE);
+    // The arrows place themselves at the edit's right edge.
+    HWND arrows = AddChild(dialog, UPDOWN_CLASSW, nullptr,
+                           UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, {}, firstId + 2);
     SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
     SendMessageW(arrows, UDM_SETRANGE32, minimum, maximum);
     SetValue(minimum);
