@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "MixHash.h"
 #include "Video1Avi.h"
 #include "recording/Video1Encoder.h"
 
 using namespace hsc;
 
 namespace {
+
+using hsc::testing::MixHash;
 
 constexpr double kExact = std::numeric_limits<double>::infinity();
 
@@ -41,14 +44,6 @@ Picture Make(int width, int height, const std::function<std::uint32_t(int x, int
 std::uint32_t Exact(int r, int g, int b) {
     auto widen = [](int v) { return static_cast<std::uint32_t>((v << 3) | (v >> 2)); };
     return widen(r) << 16 | widen(g) << 8 | widen(b);
-}
-
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    return x ^ (x >> 16);
 }
 
 std::uint32_t ExactFromHash(std::uint32_t h) {
@@ -145,25 +140,25 @@ TEST_F(Video1EncoderTest, BlocksTakeTheSmallestCodingThatHoldsThemExactly) {
     };
     constexpr int kWidth = 40, kHeight = 24, kBlocks = kWidth / 4 * (kHeight / 4);
     // Two-colour flags that put either colour on the top right pixel, whose flag bit must end up clear.
-    auto flags = [](int block) { return (Hash(block) & 0x7FFE) | 1 | (block % 2 ? 0x8000 : 0); };
+    auto flags = [](int block) { return (MixHash(block) & 0x7FFE) | 1 | (block % 2 ? 0x8000 : 0); };
     const Case cases[] = {
         {"flat",  // red from 2 up: a red of 1 is the case below
          [](int x, int y) {
-             const std::uint32_t h = Hash(BlockOf(x, y, kWidth));
+             const std::uint32_t h = MixHash(BlockOf(x, y, kWidth));
              return Exact(2 + h % 30, (h >> 5) & 31, (h >> 10) & 31);
          },
          2},
         {"two colours",
          [&](int x, int y) {
              const int block = BlockOf(x, y, kWidth);
-             return ExactFromHash((flags(block) >> BitOf(x, y) & 1) ? Hash(block + 1000) : Hash(block + 2000));
+             return ExactFromHash((flags(block) >> BitOf(x, y) & 1) ? MixHash(block + 1000) : MixHash(block + 2000));
          },
          6},
         {"eight colours",
          [&](int x, int y) {
              const int block = BlockOf(x, y, kWidth), quadrant = (y % 4 / 2) * 2 + x % 4 / 2;
              const bool first = flags(block * 4 + quadrant) >> BitOf(x, y) & 1;
-             return ExactFromHash(Hash(block * 8 + quadrant * 2 + first));
+             return ExactFromHash(MixHash(block * 8 + quadrant * 2 + first));
          },
          18},
         // A one-colour word of red 1 (0x84xx..0x87xx) would read as a skip code.
@@ -225,7 +220,7 @@ TEST_F(Video1EncoderTest, SkipRunsOfAnyLengthKeepTheirBlocks) {
 TEST_F(Video1EncoderTest, AnUnchangedFrameIsAFrameOfSkippedBlocks) {
     // Lossy content (a gradient under noise), so the decoded picture differs from the source.
     const Picture p = Make(64, 48, [](int x, int y) {
-        const std::uint32_t n = Hash(y * 64 + x) & 0x0F0F0F;
+        const std::uint32_t n = MixHash(y * 64 + x) & 0x0F0F0F;
         return ((x * 4) << 16 | (y * 5) << 8 | (255 - x * 2)) ^ n;
     });
     const std::vector<Video1Frame> frames = EncodeAll({p, p, p}, 6550, 0);
@@ -280,7 +275,7 @@ TEST_F(Video1EncoderTest, KeyFramesComeAtTheirIntervalAndDecodeAlone) {
 TEST_F(Video1EncoderTest, QualityTradesSizeForFidelity) {
     // Soft shading with some text-like detail, colours the format cannot hold exactly.
     const Picture p = Make(160, 120, [](int x, int y) {
-        const bool ink = y % 12 < 8 && x % 9 < 7 && (Hash(y * 160 + x) & 3) == 0;
+        const bool ink = y % 12 < 8 && x % 9 < 7 && (MixHash(y * 160 + x) & 3) == 0;
         return ink ? 0x202020u : static_cast<std::uint32_t>((40 + x) << 16 | (60 + y) << 8 | (200 - x / 2 - y / 3));
     });
     struct Result {

@@ -17,20 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "MixHash.h"
 #include "Video1Avi.h"
 #include "recording/Video1Encoder.h"
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
+using hsc::testing::MixHash;
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    return x ^ (x >> 16);
-}
+constexpr int kWidth = 1920, kHeight = 1080;
 
 using Picture = std::vector<std::uint32_t>;  // top-down rows of 0x00RRGGBB
 
@@ -42,12 +37,12 @@ void Fill(Picture& p, int x, int y, int w, int h, std::uint32_t colour) {
 // Lines of dark glyph-like marks on a light ground, as text in a window reads.
 void Text(Picture& p, int x, int y, int w, int h, std::uint32_t seed) {
     for (int line = 0; line + 16 <= h; line += 18) {
-        const int length = w - 16 - static_cast<int>(Hash(seed + line) % (w / 3));
+        const int length = w - 16 - static_cast<int>(MixHash(seed + line) % (w / 3));
         for (int row = 3; row < 14; ++row)
             for (int col = 8; col < length; ++col) {
-                const std::uint32_t glyph = Hash(seed * 977 + (line + row) * 131 + col / 7 * 7);
+                const std::uint32_t glyph = MixHash(seed * 977 + (line + row) * 131 + col / 7 * 7);
                 const bool gap = (col / 7 + line) % 9 == 0 || col % 7 == 6;
-                if (!gap && (Hash(glyph + row * 7 + col % 7) & 3) == 0)
+                if (!gap && (MixHash(glyph + row * 7 + col % 7) & 3) == 0)
                     if (y + line + row < kHeight && x + col < kWidth) p[(y + line + row) * kWidth + x + col] = 0x202020;
             }
     }
@@ -71,13 +66,13 @@ Picture Desktop() {
                                 (static_cast<std::uint32_t>(60 + x * 50 / kWidth + y * 30 / kHeight) << 8) |
                                 static_cast<std::uint32_t>(120 + y * 80 / kHeight);
     for (int i = 0; i < 8; ++i) {  // icons with their names
-        Fill(p, 24, 20 + i * 96, 48, 48, Hash(i) & 0xFFFFFF);
+        Fill(p, 24, 20 + i * 96, 48, 48, MixHash(i) & 0xFFFFFF);
         Text(p, 8, 72 + i * 96, 80, 18, 100 + i);
     }
     Window(p, 180, 60, 1100, 760, 7);
     Window(p, 900, 300, 900, 640, 8);
     Fill(p, 0, kHeight - 40, kWidth, 40, 0x1F1F2F);  // task bar
-    for (int i = 0; i < 10; ++i) Fill(p, 60 + i * 52, kHeight - 34, 36, 28, Hash(50 + i) & 0xFFFFFF);
+    for (int i = 0; i < 10; ++i) Fill(p, 60 + i * 52, kHeight - 34, 36, 28, MixHash(50 + i) & 0xFFFFFF);
     Text(p, kWidth - 120, kHeight - 38, 100, 36, 99);
     return p;
 }
