@@ -64,8 +64,10 @@ public:
 
 private:
     friend class RecorderReportWindow;
-    // Joins an ended thread, keeps its statistics and reports its failures.
+    // The thread's end message: finishes the thread when it has ended.
     void ThreadDone();
+    // Joins the thread, keeps its statistics and reports its failures, once.
+    void FinishThread();
 
     HWND owner_;
     std::unique_ptr<TFlashingWnd> flashingWnd_;

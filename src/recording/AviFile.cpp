@@ -1,0 +1,86 @@
+#include <windows.h>
+
+#include "recording/AviFile.h"
+
+#include <iterator>
+
+namespace hsc {
+namespace {
+
+struct AviErrorName {
+    HRESULT code;
+    const wchar_t* text;
+};
+
+constexpr AviErrorName kAviErrors[] = {
+    {AVIERR_UNSUPPORTED, L"the operation is not supported"},
+    {AVIERR_BADFORMAT, L"the format is not valid"},
+    {AVIERR_MEMORY, L"there is not enough memory"},
+    {AVIERR_INTERNAL, L"internal error"},
+    {AVIERR_BADFLAGS, L"bad flags"},
+    {AVIERR_BADPARAM, L"bad parameter"},
+    {AVIERR_BADSIZE, L"bad size"},
+    {AVIERR_BADHANDLE, L"bad handle"},
+    {AVIERR_FILEREAD, L"the file could not be read"},
+    {AVIERR_FILEWRITE, L"the file could not be written (is the disk full?)"},
+    {AVIERR_FILEOPEN, L"the file could not be opened"},
+    {AVIERR_COMPRESSOR, L"compressor error"},
+    {AVIERR_NOCOMPRESSOR, L"no compressor"},
+    {AVIERR_READONLY, L"the file is read-only"},
+    {AVIERR_NODATA, L"there is no data"},
+    {AVIERR_BUFFERTOOSMALL, L"the buffer is too small"},
+    {AVIERR_CANTCOMPRESS, L"the data cannot be compressed"},
+    {REGDB_E_CLASSNOTREG, L"the AVI file handler is not registered"},
+};
+
+}  // namespace
+
+std::wstring AviError::Text() const {
+    for (const AviErrorName& e : kAviErrors)
+        if (e.code == code_) return std::wstring(step_) + L": " + e.text;
+    wchar_t hex[16];
+    swprintf(hex, std::size(hex), L"0x%08lX", static_cast<unsigned long>(code_));
+    return std::wstring(step_) + L": error " + hex;
+}
+
+void CheckAvi(HRESULT code, const wchar_t* step) {
+    if (FAILED(code)) throw AviError(step, code);
+}
+
+BITMAPINFOHEADER Video1Format(int width, int height) {
+    BITMAPINFOHEADER format{};
+    format.biSize = sizeof(format);
+    format.biWidth = width;
+    format.biHeight = height;
+    format.biPlanes = 1;
+    format.biBitCount = 16;
+    format.biCompression = mmioFOURCC('C', 'R', 'A', 'M');
+    format.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 2;
+    return format;
+}
+
+AVISTREAMINFOW Video1StreamInfo(int width, int height, int framesPerSecond) {
+    AVISTREAMINFOW info{};
+    info.fccType = streamtypeVIDEO;
+    info.fccHandler = mmioFOURCC('M', 'S', 'V', 'C');
+    info.dwScale = 1;
+    info.dwRate = static_cast<DWORD>(framesPerSecond);
+    info.dwSuggestedBufferSize = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 2;
+    SetRect(&info.rcFrame, 0, 0, width, height);
+    return info;
+}
+
+UniqueAviFile CreateAviFile(const std::wstring& path) {
+    UniqueAviFile file;
+    CheckAvi(AVIFileOpenW(file.Put(), path.c_str(), OF_CREATE | OF_WRITE, nullptr), L"Creating the file");
+    return file;
+}
+
+UniqueAviStream CreateAviStream(PAVIFILE file, AVISTREAMINFOW info, const void* format, LONG formatSize) {
+    UniqueAviStream stream;
+    CheckAvi(AVIFileCreateStreamW(file, stream.Put(), &info), L"Creating a stream");
+    CheckAvi(AVIStreamSetFormat(stream.Get(), 0, const_cast<void*>(format), formatSize), L"Setting the stream format");
+    return stream;
+}
+
+}  // namespace hsc

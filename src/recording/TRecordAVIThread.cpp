@@ -1,0 +1,269 @@
+#include <windows.h>
+
+#include "recording/TRecordAVIThread.h"
+
+#include <optional>
+
+#include "recording/AviFile.h"
+#include "recording/RecordRect.h"
+#include "recording/TFlashingWnd.h"
+#include "recording/Video1Encoder.h"
+
+namespace hsc {
+namespace {
+
+// Video for Windows 1.10 or later.
+constexpr WORD kOldestVideoForWindows = 0x010A;
+
+// Milliseconds on the performance counter.
+class Stopwatch {
+public:
+    Stopwatch() {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        msPerTick_ = 1000.0 / static_cast<double>(frequency.QuadPart);
+        start_ = Ticks();
+    }
+    double Elapsed() const { return static_cast<double>(Ticks() - start_) * msPerTick_; }
+
+private:
+    static LONGLONG Ticks() {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
+    double msPerTick_;
+    LONGLONG start_;
+};
+
+// Adds the time from its creation to its end to a sum.
+class TimeInto {
+public:
+    explicit TimeInto(double& sum) : sum_(sum) {}
+    TimeInto(const TimeInto&) = delete;
+    TimeInto& operator=(const TimeInto&) = delete;
+    ~TimeInto() { sum_ += watch_.Elapsed(); }
+
+private:
+    double& sum_;
+    Stopwatch watch_;
+};
+
+// Waits on the recording thread wake up within a millisecond of their time
+// while the recording runs, not at the next 15.6 ms tick.
+class FineTimer {
+public:
+    FineTimer() { timeBeginPeriod(1); }
+    FineTimer(const FineTimer&) = delete;
+    FineTimer& operator=(const FineTimer&) = delete;
+    ~FineTimer() { timeEndPeriod(1); }
+};
+
+// Copies screen rectangles into one 32-bit bottom-up bitmap, the layout the
+// encoder reads, kept for the whole recording.
+class ScreenGrabber {
+public:
+    ScreenGrabber(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;  // positive: rows bottom-up
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        if (!dc_) return;
+        bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+        if (!bitmap_) bits_ = nullptr;
+        else select_.emplace(dc_.Get(), bitmap_.Get());
+    }
+
+    // False when the screen could not be read.
+    bool Grab(const Rect& rect, bool drawCursor) {
+        if (!bits_) return false;
+        WindowDC screen(nullptr);
+        if (!screen.Get()) return false;
+        if (!BitBlt(dc_.Get(), 0, 0, width_, height_, screen.Get(), rect.left, rect.top, SRCCOPY | CAPTUREBLT))
+            return false;
+        if (drawCursor) DrawCursor(rect);
+        GdiFlush();
+        return true;
+    }
+
+    const std::uint8_t* Pixels() const { return static_cast<const std::uint8_t*>(bits_); }
+    int Stride() const { return width_ * 4; }
+
+private:
+    // The pointer as the user sees it, placed by its hot spot.
+    void DrawCursor(const Rect& rect) {
+        CURSORINFO cursor{};
+        cursor.cbSize = sizeof(cursor);
+        if (!GetCursorInfo(&cursor) || !(cursor.flags & CURSOR_SHOWING)) return;
+        // A shape the platform cannot draw (Wine hands out such handles) is drawn as the standard arrow.
+        if (!cursor.hCursor || !DrawPointer(cursor.hCursor, cursor.ptScreenPos, rect))
+            DrawPointer(LoadCursorW(nullptr, IDC_ARROW), cursor.ptScreenPos, rect);
+    }
+
+    bool DrawPointer(HCURSOR shape, POINT at, const Rect& rect) {
+        POINT hotSpot{};
+        ICONINFO icon{};
+        if (GetIconInfo(shape, &icon)) {
+            UniqueBitmap mask(icon.hbmMask), colour(icon.hbmColor);
+            hotSpot = {static_cast<LONG>(icon.xHotspot), static_cast<LONG>(icon.yHotspot)};
+        }
+        return DrawIconEx(dc_.Get(), at.x - hotSpot.x - rect.left, at.y - hotSpot.y - rect.top, shape, 0, 0, 0, nullptr,
+                          DI_NORMAL);
+    }
+
+    int width_;
+    int height_;
+    UniqueMemoryDC dc_;
+    UniqueBitmap bitmap_;
+    void* bits_ = nullptr;
+    std::optional<ScopedSelect> select_;  // last: put back before the bitmap goes
+};
+
+// One recording's passes: grab (with the corner marks around it), encode,
+// write, and wait for the next slot on the stop event.
+class RecordingPasses : public FramePasses {
+public:
+    RecordingPasses(const RecordJob& job, TFlashingWnd* marks, ScreenGrabber& grabber, Video1Encoder& encoder,
+                    PAVISTREAM stream, const std::atomic<bool>& stop, HANDLE stopEvent, RecordOutcome& timings)
+        : job_(job), marks_(marks), grabber_(grabber), encoder_(encoder), stream_(stream), stop_(stop),
+          stopEvent_(stopEvent), timings_(timings), rect_(job.recorded) {}
+
+    std::uint64_t Now() override { return static_cast<std::uint64_t>(clock_.Elapsed()); }
+
+    bool Grab() override {
+        if (job_.autoPan) Follow();
+        ShowMarks(kMarksCapturing);
+        bool grabbed;
+        {
+            TimeInto time(timings_.grabMs);
+            grabbed = grabber_.Grab(rect_, job_.recordCursor);
+        }
+        ShowMarks(kMarksIdle);
+        return grabbed;
+    }
+
+    bool Write(std::int64_t slot) override {
+        Video1Frame frame;
+        {
+            TimeInto time(timings_.encodeMs);
+            frame = encoder_.Encode(grabber_.Pixels(), grabber_.Stride());
+        }
+        TimeInto time(timings_.writeMs);
+        writeResult_ = AVIStreamWrite(stream_, static_cast<LONG>(slot), 1, frame.data.data(),
+                                      static_cast<LONG>(frame.data.size()), frame.keyFrame ? AVIIF_KEYFRAME : 0,
+                                      nullptr, nullptr);
+        return SUCCEEDED(writeResult_);
+    }
+
+    bool WaitUntil(std::uint64_t deadline) override {
+        for (;;) {
+            if (stop_) return false;
+            const std::uint64_t now = Now();
+            if (now >= deadline) return true;
+            WaitForSingleObject(stopEvent_, static_cast<DWORD>(deadline - now));
+        }
+    }
+
+    HRESULT WriteResult() const { return writeResult_; }
+
+private:
+    // The region window's new place, at the recorded size.
+    void Follow() {
+        RECT window;
+        if (GetWindowRect(job_.regionWindow, &window)) rect_ = PanRecordRect({window.left, window.top}, rect_, job_.screen);
+    }
+
+    void ShowMarks(COLORREF colour) {
+        if (!marks_) return;
+        TimeInto time(timings_.marksMs);
+        marks_->Request({true, rect_, colour});
+    }
+
+    const RecordJob& job_;
+    TFlashingWnd* marks_;
+    ScreenGrabber& grabber_;
+    Video1Encoder& encoder_;
+    PAVISTREAM stream_;
+    const std::atomic<bool>& stop_;
+    HANDLE stopEvent_;
+    RecordOutcome& timings_;
+    Rect rect_;
+    Stopwatch clock_;
+    HRESULT writeResult_ = S_OK;
+};
+
+}  // namespace
+
+TRecordAVIThread::TRecordAVIThread(RecordJob job, TFlashingWnd* marks, HWND notify, UINT endedMessage)
+    : job_(std::move(job)), marks_(marks), notify_(notify), endedMessage_(endedMessage),
+      stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), endedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      thread_([this] { Execute(); }) {}
+
+TRecordAVIThread::~TRecordAVIThread() {
+    Stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void TRecordAVIThread::Stop() {
+    stop_ = true;
+    SetEvent(stopEvent_.Get());
+}
+
+RecordOutcome TRecordAVIThread::Join() {
+    if (thread_.joinable()) thread_.join();
+    return outcome_;
+}
+
+void TRecordAVIThread::Execute() {
+    try {
+        RecordVideo();
+    } catch (const AviError& e) {
+        outcome_.failure = RecordFailure::Avi;
+        outcome_.aviError = e.Text();
+    } catch (const std::exception& e) {
+        outcome_.failure = RecordFailure::Avi;
+        outcome_.aviError = std::wstring(e.what(), e.what() + strlen(e.what()));
+    }
+    if (marks_) marks_->Request({});
+    SetEvent(endedEvent_.Get());
+    PostMessageW(notify_, endedMessage_, 0, 0);
+}
+
+void TRecordAVIThread::RecordVideo() {
+    outcome_.recorded = job_.recorded;
+    if (HIWORD(VideoForWindowsVersion()) < kOldestVideoForWindows) {
+        outcome_.failure = RecordFailure::OldVideoForWindows;
+        return;
+    }
+    const int width = job_.recorded.Width();
+    const int height = job_.recorded.Height();
+    // A first frame before the file is made: a screen that cannot be read
+    // leaves no empty file behind.
+    std::optional<ScreenGrabber> grabber;
+    if (width > 0 && height > 0) grabber.emplace(width, height);
+    if (!grabber || !grabber->Grab(job_.recorded, job_.recordCursor)) {
+        outcome_.failure = RecordFailure::NoFirstFrame;
+        return;
+    }
+
+    FineTimer fineTimer;
+    AviLibrary library;
+    UniqueAviFile file = CreateAviFile(job_.fileName);
+    const BITMAPINFOHEADER format = Video1Format(width, height);
+    UniqueAviStream stream =
+        CreateAviStream(file.Get(), Video1StreamInfo(width, height, job_.fpsPlayback), &format, sizeof(format));
+    Video1Encoder encoder(width, height, job_.compressionQuality, job_.keyFramesEvery);
+
+    RecordingPasses passes(job_, marks_, *grabber, encoder, stream.Get(), stop_, stopEvent_.Get(), outcome_);
+    SlotSchedule schedule = SlotSchedule::ForRecorder(job_.msPFRecord, job_.fpsPlayback);
+    outcome_.frames = RunFrameLoop(schedule, passes);
+    if (outcome_.frames.writeFailed) throw AviError(L"Writing a frame", passes.WriteResult());
+    // The file is complete once the stream and the file are released.
+    stream.Reset();
+    file.Reset();
+}
+
+}  // namespace hsc

@@ -1,0 +1,79 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "image/Geometry.h"
+#include "recording/SlotSchedule.h"
+#include "ui/Handles.h"
+
+namespace hsc {
+
+class TFlashingWnd;
+
+// The values one recording uses, copied when it starts.
+struct RecordJob {
+    HWND regionWindow = nullptr;  // followed with autoPan
+    std::wstring fileName;
+    Rect recorded;  // fitted to the screen and to multiples of 4; empty: nothing to record
+    Rect screen;
+    int fpsPlayback = 10;
+    int msPFRecord = 100;
+    int keyFramesEvery = 5;
+    int compressionQuality = 6550;
+    bool recordCursor = true;
+    bool autoPan = false;
+};
+
+enum class RecordFailure { None, OldVideoForWindows, NoFirstFrame, Avi };
+
+// What a recording did, for the user-interface thread to report.
+struct RecordOutcome {
+    RecordFailure failure = RecordFailure::None;
+    std::wstring aviError;  // with RecordFailure::Avi
+    Rect recorded;
+    FrameLoopResult frames;
+    // Milliseconds summed over the passes.
+    double grabMs = 0, marksMs = 0, encodeMs = 0, writeMs = 0;
+};
+
+// The recording thread: grabs, encodes and writes the frames of one recording
+// into its AVI file. It never waits for the user-interface thread (the corner
+// marks are asked for, not drawn, from here), so joining it from that thread is
+// always safe. Starts at once.
+class TRecordAVIThread {
+public:
+    // marks: the corner-mark window, or null for none. endedMessage is posted to
+    // notify when the thread has finished its work.
+    TRecordAVIThread(RecordJob job, TFlashingWnd* marks, HWND notify, UINT endedMessage);
+    TRecordAVIThread(const TRecordAVIThread&) = delete;
+    TRecordAVIThread& operator=(const TRecordAVIThread&) = delete;
+    // Stops and joins.
+    ~TRecordAVIThread();
+
+    // Asks the thread to end after its current pass; returns at once.
+    void Stop();
+    // Signalled when the thread has closed its file and is ending.
+    HANDLE EndedEvent() const { return endedEvent_.Get(); }
+    bool Ended() const { return WaitForSingleObject(endedEvent_.Get(), 0) == WAIT_OBJECT_0; }
+    // Waits for the thread to end, joins it and returns what it did.
+    RecordOutcome Join();
+
+private:
+    void Execute();
+    void RecordVideo();
+
+    const RecordJob job_;
+    TFlashingWnd* const marks_;
+    const HWND notify_;
+    const UINT endedMessage_;
+    std::atomic<bool> stop_{false};
+    UniqueKernelHandle stopEvent_;
+    UniqueKernelHandle endedEvent_;
+    RecordOutcome outcome_;
+    std::thread thread_;  // last: runs once everything above exists
+};
+
+}  // namespace hsc
