@@ -74,7 +74,7 @@ Pair Split(const Block& block, const std::array<int, N>& at) {
     for (int i : at) sum += block.c[widest][i];
     std::uint16_t mask = 0;
     for (int i : at)
-        if (block.c[widest][i] * static_cast<int>(N) > sum) mask |= static_cast<std::uint16_t>(1u << i);
+        if (block.c[widest][i] * static_cast<int>(N) > sum) mask = static_cast<std::uint16_t>(mask | 1u << i);
 
     int colour[2][3];  // [0] the pixels in mask, [1] the rest
     auto averages = [&] {
@@ -92,7 +92,7 @@ Pair Split(const Block& block, const std::array<int, N>& at) {
         std::uint16_t nearer = 0;
         for (int i : at)
             if (Distance(block, i, colour[0]) < Distance(block, i, colour[1]))
-                nearer |= static_cast<std::uint16_t>(1u << i);
+                nearer = static_cast<std::uint16_t>(nearer | 1u << i);
         if (nearer != mask) mask = nearer, averages();
     }
     Pair pair{Pack(colour[0]), Pack(colour[1]), mask, 0};
@@ -156,7 +156,7 @@ void CodeBlock(const Block& block, int maxError, SampleWriter& out, const BlockP
             out.Word(colour);
             out.Word(colour);
         } else {
-            out.Word(colour | kHighBit);
+            out.Word(static_cast<std::uint16_t>(colour | kHighBit));
         }
     } else {
         Pair two = Split(block, kWholeBlock);
@@ -166,21 +166,27 @@ void CodeBlock(const Block& block, int maxError, SampleWriter& out, const BlockP
             for (int q = 0; q < 4; ++q) quadrantError += (quadrants[q] = Split(block, kQuadrants[q])).error;
         if (two.error <= maxError || quadrantError >= two.error) {
             // The flags word must not have its top bit set, so the top right pixel shows b.
-            if (two.mask & kHighBit) two.mask = static_cast<std::uint16_t>(~two.mask), std::swap(two.a, two.b);
+            if (two.mask & kHighBit) {
+                two.mask = static_cast<std::uint16_t>(~two.mask);
+                std::swap(two.a, two.b);
+            }
             for (int i = 0; i < 16; ++i) shown[i] = (two.mask >> i) & 1 ? two.a : two.b;
             out.Word(two.mask);
             out.Word(two.a);
             out.Word(two.b);
         } else {
             Pair& last = quadrants[3];
-            if (last.mask & kHighBit) last.mask ^= kLastQuadrantFlags, std::swap(last.a, last.b);
+            if (last.mask & kHighBit) {
+                last.mask = static_cast<std::uint16_t>(last.mask ^ kLastQuadrantFlags);
+                std::swap(last.a, last.b);
+            }
             std::uint16_t flags = 0;
             for (int q = 0; q < 4; ++q) {
-                flags |= quadrants[q].mask;
+                flags = static_cast<std::uint16_t>(flags | quadrants[q].mask);
                 for (int i : kQuadrants[q]) shown[i] = (quadrants[q].mask >> i) & 1 ? quadrants[q].a : quadrants[q].b;
             }
             out.Word(flags);
-            out.Word(quadrants[0].a | kHighBit);
+            out.Word(static_cast<std::uint16_t>(quadrants[0].a | kHighBit));
             out.Word(quadrants[0].b);
             for (int q = 1; q < 4; ++q) out.Word(quadrants[q].a), out.Word(quadrants[q].b);
         }
