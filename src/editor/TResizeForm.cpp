@@ -3,6 +3,7 @@
 
 #include "editor/TResizeForm.h"
 
+#include <iterator>
 #include <string>
 
 #include "image/Transforms.h"

@@ -6,6 +6,7 @@
 
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
+#include "ui/Handles.h"
 
 namespace hsc {
 

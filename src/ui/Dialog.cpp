@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "image/GdiImage.h"

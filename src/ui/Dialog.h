@@ -2,10 +2,8 @@
 #include <windows.h>
 
 #include <optional>
-#include <string>
 
 #include "image/Image.h"
-#include "ui/Handles.h"
 #include "ui/Window.h"
 
 namespace hsc {
