@@ -1,6 +1,7 @@
 // The Video 1 encoder's samples, decoded by ffmpeg's own Video 1 decoder and
 // compared with the pictures that went in.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -72,8 +73,9 @@ bool HaveFfmpeg() {
 
 // The frames as ffmpeg decodes them from an AVI around the samples, turned bottom-up.
 std::vector<Picture> DecodeWithFfmpeg(int width, int height, const std::vector<Video1Frame>& frames) {
-    const std::string path =
-        ::testing::TempDir() + "video1-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".avi";
+    // Named by process too: several test runs may share the temporary folder.
+    const std::string path = ::testing::TempDir() + "video1-" + std::to_string(getpid()) + "-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".avi";
     const std::vector<std::uint8_t> avi = hsc::testing::MakeVideo1Avi(width, height, 10, frames);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(avi.data()), std::streamsize(avi.size()));
     const std::string command = "ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt bgr0 -";
