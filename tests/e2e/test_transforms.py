@@ -191,6 +191,16 @@ class TransformsTest(E2ETestCase):
         for key, value in (("Effect Size", 1), ("Shadow Size", 3), ("Back Size", 2), ("Back Color", 0xFFFFFF)):
             write_ini_value(frame, "Bolder", key, value)
         self.open_capture()
+        # Esc cancels, also with "Save these settings as the defaults" checked.
+        defaults = frame.read_bytes()
+        self.click_edit_button("Border")
+        self.wait_dialog_titled("BorderForm")
+        for key in ("alt+s", "esc"):
+            self.driver.key(key)
+        wait_until(lambda: not self.driver.dialogs(), 30, what="the dialog to close")
+        self.assert_untouched("a cancelled border")
+        self.assertEqual(frame.read_bytes(), defaults, "a cancelled border wrote Frame.ini")
+
         before = self.capture.read_bytes()
         self.click_edit_button("Border")
         self.wait_dialog_titled("BorderForm")
