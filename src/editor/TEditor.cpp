@@ -535,6 +535,7 @@ void TEditor::CheckFormatItem(int formatIndex) {
 
 void TEditor::FormClose() {
     if (!ConfirmPendingEdit()) return;
+    textTool_->Close();
     IniProfileStore(ConfigFilePath()).WriteString(L"Other", L"View", listView_ ? L"1" : L"0");
     Hide();
 }
