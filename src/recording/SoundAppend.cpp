@@ -44,10 +44,8 @@ void WriteSamples(PAVISTREAM stream, LONG start, LONG samples, const void* data,
     if (bytesWritten != bytes) throw AviError(step, AVIERR_FILEWRITE);
 }
 
-// The sound of the WAV file as the AVI's audio stream, all samples in one write:
-// the platform's writer under Wine counts an audio stream's length in writes,
-// not samples, so only a single write at sample 0 gives a correct stream.
-void WriteSound(PAVIFILE file, const WavSound& sound, const std::vector<std::uint8_t>& wav) {
+// The AVI audio stream of the WAV file's sound.
+UniqueAviStream CreateSoundStream(PAVIFILE file, const WavSound& sound) {
     const AudioStreamValues values = AudioStreamFor(sound);
     AVISTREAMINFOW info{};
     info.fccType = streamtypeAUDIO;
@@ -55,9 +53,7 @@ void WriteSound(PAVIFILE file, const WavSound& sound, const std::vector<std::uin
     info.dwRate = values.rate;
     info.dwSampleSize = values.sampleSize;
     info.dwQuality = static_cast<DWORD>(-1);
-    UniqueAviStream stream = CreateAviStream(file, info, sound.format.data(), static_cast<LONG>(sound.format.size()));
-    WriteSamples(stream.Get(), 0, static_cast<LONG>(values.sampleCount), wav.data() + sound.dataOffset,
-                 static_cast<LONG>(values.byteCount), AVIIF_KEYFRAME, L"Writing the sound");
+    return CreateAviStream(file, info, sound.format.data(), static_cast<LONG>(sound.format.size()));
 }
 
 // Sets the audio stream's length in the written file's header to its sample
@@ -93,7 +89,7 @@ void CopyWithSound(PAVISTREAM video, PAVIFILE target, const WavSound& sound, con
     CheckAvi(AVIStreamReadFormat(video, 0, format.data(), &formatSize), L"Reading the video format");
     // Both streams exist before the first sample is written; the sound is stream 1.
     UniqueAviStream videoOut = CreateAviStream(target, info, format.data(), formatSize);
-    WriteSound(target, sound, wav);
+    UniqueAviStream soundOut = CreateSoundStream(target, sound);
 
     std::vector<std::uint8_t> sample;
     const LONG end = AVIStreamEnd(video);
@@ -106,6 +102,14 @@ void CopyWithSound(PAVISTREAM video, PAVIFILE target, const WavSound& sound, con
         WriteSamples(videoOut.Get(), position, 1, sample.data(), size,
                      AVIStreamIsKeyFrame(video, position) ? AVIIF_KEYFRAME : 0, L"Writing the video");
     }
+    // All the sound in one write at sample 0, after the pictures: the platform's
+    // writer under Wine counts an audio stream's length in writes, and indexes
+    // the streams one after the other, and its reader takes the first index
+    // entry's offset to tell relative offsets from absolute ones, so the video
+    // must begin the data.
+    const AudioStreamValues values = AudioStreamFor(sound);
+    WriteSamples(soundOut.Get(), 0, static_cast<LONG>(values.sampleCount), wav.data() + sound.dataOffset,
+                 static_cast<LONG>(values.byteCount), AVIIF_KEYFRAME, L"Writing the sound");
 }
 
 }  // namespace

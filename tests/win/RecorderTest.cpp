@@ -456,10 +456,7 @@ protected:
     ScratchFolder folder_{L"SoundAppend"};
 };
 
-// Disabled while it fails: after the append, ffmpeg finds only the first video
-// sample and the platform decodes other pictures than before; see the open
-// defect of the sound append.
-TEST_F(SoundAppendTest, DISABLED_MonoAndStereoSoundBecomeAPcmStreamBesideTheUntouchedVideo) {
+TEST_F(SoundAppendTest, MonoAndStereoSoundBecomeAPcmStreamBesideTheUntouchedVideo) {
     const struct {
         int channels, bits, rate;
         const char* codec;
