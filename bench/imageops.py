@@ -54,8 +54,9 @@ def main():
         samples = [t for r in rounds for t in r[name]]
         op, _, size = name.partition("/")
         line = f"{name:28} {statistics.median(samples):10.3f} {min(samples):8.3f}-{max(samples):<8.3f}"
-        write = f"Write/{size}"
-        if size and op != "Write":
+        # A resize is compared with writing the picture it makes (Write50, Write150).
+        write = f"Write{op.removeprefix('Resize') if op.startswith('Resize') else ''}/{size}"
+        if size and not op.startswith("Write"):
             per_round = [statistics.median(r[name]) / statistics.median(r[write]) for r in rounds]
             ratio = statistics.median(samples) / statistics.median(t for r in rounds for t in r[write])
             line += f" {ratio:8.2f} {min(per_round):6.2f}-{max(per_round):<6.2f}"

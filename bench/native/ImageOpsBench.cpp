@@ -43,13 +43,22 @@ const hsc::BorderSettings kTornBorder{.shadowSize = 20, .backSize = 5, .outlineS
 const hsc::BorderSettings kLargestBorder{.shadowSize = 20, .backSize = 20, .outlineSize = 20, .effectSize = 20};
 
 // Each operation as the library runs it: a new picture or the picture changed in place.
+// percent: the picture it is given, as a percentage of the benchmark's size,
+// so that each resize has the write of the picture it makes as its baseline.
 struct Operation {
     const char* name;
     std::function<void(Image&)> run;
+    int percent = 100;
 };
 
+void Write(Image& p) {
+    benchmark::DoNotOptimize(hsc::EncodeBmp(p, 24).data());
+}
+
 const Operation kOperations[] = {
-    {"Write", [](Image& p) { benchmark::DoNotOptimize(hsc::EncodeBmp(p, 24).data()); }},
+    {"Write", Write},
+    {"Write50", Write, 50},
+    {"Write150", Write, 150},
     {"RotateRight", [](Image& p) { benchmark::DoNotOptimize(hsc::RotateRight(p).pixels.data()); }},
     {"RotateLeft", [](Image& p) { benchmark::DoNotOptimize(hsc::RotateLeft(p).pixels.data()); }},
     {"Flip", [](Image& p) { hsc::Flip(p); }},
@@ -96,8 +105,8 @@ const bool kRegistered = [] {
     for (const Operation& op : kOperations) {
         benchmark::RegisterBenchmark((std::string("ImageOps/") + op.name).c_str(),
                                      [&op](benchmark::State& state) {
-                                         Image picture = Capture(static_cast<int>(state.range(0)),
-                                                                 static_cast<int>(state.range(1)));
+                                         Image picture = Capture(static_cast<int>(state.range(0)) * op.percent / 100,
+                                                                 static_cast<int>(state.range(1)) * op.percent / 100);
                                          for (auto _ : state) op.run(picture);
                                      })
             ->Args({1920, 1080})
