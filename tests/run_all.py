@@ -244,7 +244,7 @@ def _kill_e2e_leftovers():
     harness.remove_stale_prefixes()
 
 
-FUZZ_TARGETS = ("bmp", "settings")
+FUZZ_TARGETS = ("bmp", "settings", "wav")
 
 
 def run_fuzz(patterns):
