@@ -108,31 +108,46 @@ CanvasCursor ZoneCursor(int zone) {
     return zone >= 0 && zone < static_cast<int>(std::size(kCursors)) ? kCursors[zone] : CanvasCursor::Arrow;
 }
 
+// A new band's corner follows the pointer held on the picture. A handle or a
+// side follows the pointer too, but when it passes an edge the band is pinned
+// to that edge keeping the size it had before the step; the final clip keeps a
+// band turned inside out on the picture as well.
 Rect DragBand(const Rect& band, int zone, Point at, Point grab, Size picture) {
     Rect r = band;
-    const int x = std::clamp(at.x, 0, picture.width);
-    const int y = std::clamp(at.y, 0, picture.height);
-    switch (zone) {
-        case kZoneNone:
-        case kZoneBottomRight: r.right = x, r.bottom = y; break;
-        case kZoneTopLeft: r.left = x, r.top = y; break;
-        case kZoneTop: r.top = y; break;
-        case kZoneTopRight: r.right = x, r.top = y; break;
-        case kZoneLeft: r.left = x; break;
-        case kZoneRight: r.right = x; break;
-        case kZoneBottomLeft: r.left = x, r.bottom = y; break;
-        case kZoneBottom: r.bottom = y; break;
-        case kZoneInside: {
-            NormalizeRect(r);
-            const int w = r.Width(), h = r.Height();
-            r.left = std::clamp(at.x - grab.x, 0, std::max(0, picture.width - w));
-            r.top = std::clamp(at.y - grab.y, 0, std::max(0, picture.height - h));
-            r.right = r.left + w;
-            r.bottom = r.top + h;
-            break;
-        }
-        default: break;
+    if (zone == kZoneNone) {
+        r.right = std::clamp(at.x, 0, picture.width);
+        r.bottom = std::clamp(at.y, 0, picture.height);
+        return r;
     }
+    if (zone == kZoneInside) {
+        NormalizeRect(r);
+        const int w = r.Width(), h = r.Height();
+        r.left = std::clamp(at.x - grab.x, 0, std::max(0, picture.width - w));
+        r.top = std::clamp(at.y - grab.y, 0, std::max(0, picture.height - h));
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+        return r;
+    }
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    switch (zone) {
+        case kZoneBottomRight: r.right = at.x, r.bottom = at.y; break;
+        case kZoneTopLeft: r.left = at.x, r.top = at.y; break;
+        case kZoneTop: r.top = at.y; break;
+        case kZoneTopRight: r.right = at.x, r.top = at.y; break;
+        case kZoneLeft: r.left = at.x; break;
+        case kZoneRight: r.right = at.x; break;
+        case kZoneBottomLeft: r.left = at.x, r.bottom = at.y; break;
+        case kZoneBottom: r.bottom = at.y; break;
+        default: return r;
+    }
+    if (r.left < 0) r.left = 0, r.right = w;
+    if (r.top < 0) r.top = 0, r.bottom = h;
+    if (r.right > picture.width) r.right = picture.width, r.left = picture.width - w;
+    if (r.bottom > picture.height) r.bottom = picture.height, r.top = picture.height - h;
+    r.left = std::clamp(r.left, 0, picture.width);
+    r.right = std::clamp(r.right, 0, picture.width);
+    r.top = std::clamp(r.top, 0, picture.height);
+    r.bottom = std::clamp(r.bottom, 0, picture.height);
     return r;
 }
 

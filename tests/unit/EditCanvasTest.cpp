@@ -106,14 +106,16 @@ TEST(EditCanvas, DragStepsByZoneStayOnThePicture) {
         Rect out;
     } cases[] = {
         {kZoneNone, {250, 60}, {100, 100, 250, 60}},
-        {kZoneBottomRight, {400, 300}, {100, 100, 300, 250}},
-        {kZoneTopLeft, {-20, -30}, {0, 0, 200, 200}},
+        // A handle or side passing an edge pins the band there at its size before the step.
+        {kZoneBottomRight, {400, 300}, {200, 150, 300, 250}},
+        {kZoneTopLeft, {-20, -30}, {0, 0, 100, 100}},
         {kZoneTop, {180, 40}, {100, 40, 200, 200}},
         {kZoneTopRight, {260, 20}, {100, 20, 260, 200}},
-        {kZoneLeft, {-5, 20}, {0, 100, 200, 200}},
-        // A dragged side stops at the edge; the opposite side stays.
-        {kZoneRight, {350, 0}, {100, 100, 300, 200}},
-        {kZoneBottomLeft, {50, 260}, {50, 100, 200, 250}},
+        {kZoneLeft, {-5, 20}, {0, 100, 100, 200}},
+        {kZoneRight, {350, 0}, {200, 100, 300, 200}},
+        {kZoneBottom, {0, 400}, {100, 150, 200, 250}},
+        {kZoneLeft, {350, 20}, {300, 100, 200, 200}},
+        {kZoneBottomLeft, {50, 260}, {50, 150, 200, 250}},
         {kZoneBottom, {0, 120}, {100, 100, 200, 120}},
         // The inside moves the band by its grab offset (10, 20), keeping its size.
         {kZoneInside, {60, 70}, {50, 50, 150, 150}},
