@@ -25,7 +25,6 @@ public:
 class AviError : public std::runtime_error {
 public:
     AviError(const wchar_t* step, HRESULT code) : std::runtime_error("AVI error"), step_(step), code_(code) {}
-    HRESULT Code() const { return code_; }
     // "<step>: <what the code means>"
     std::wstring Text() const;
 

@@ -62,8 +62,8 @@ private:
     TScreenCam& cam_;
 };
 
-TScreenCam::TScreenCam(HWND owner)
-    : owner_(owner), flashingWnd_(std::make_unique<TFlashingWnd>()),
+TScreenCam::TScreenCam(HWND /*owner*/)
+    : flashingWnd_(std::make_unique<TFlashingWnd>()),
       reportWindow_(std::make_unique<RecorderReportWindow>(*this)) {}
 
 TScreenCam::~TScreenCam() {

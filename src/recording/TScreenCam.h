@@ -17,6 +17,8 @@ class RecorderReportWindow;
 // own. One per Video command; owned by the application object.
 class TScreenCam {
 public:
+    // The owner is the program's main window; the recorder's windows and
+    // boxes stand on their own, as the corner marks must stay above everything.
     explicit TScreenCam(HWND owner);
     TScreenCam(const TScreenCam&) = delete;
     TScreenCam& operator=(const TScreenCam&) = delete;
@@ -69,7 +71,6 @@ private:
     // Joins the thread, keeps its statistics and reports its failures, once.
     void FinishThread();
 
-    HWND owner_;
     std::unique_ptr<TFlashingWnd> flashingWnd_;
     std::unique_ptr<RecorderReportWindow> reportWindow_;
     std::unique_ptr<TRecordAVIThread> thread_;
