@@ -72,13 +72,29 @@ std::wstring CheckRecording(const std::wstring& path, const PcmFormat& format) {
     return {};
 }
 
+// Wine's wave-audio driver unloads its library when the device closes while a
+// thread of its own still runs there, which takes the program down; pinned,
+// the library stays and that thread ends normally.
+void PinDeviceDriver() {
+    static const bool pinned = [] {
+        const UniqueModule driver(LoadLibraryW(L"mciwave.dll"));
+        HMODULE pinnedModule = nullptr;
+        return driver && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"mciwave.dll", &pinnedModule);
+    }();
+    (void)pinned;
+}
+
 }  // namespace
 
 void StartAudioRecording(const std::wstring& wavPath, const PcmFormat& format) {
     if (current.open) CloseDevice();
     if (!WriteWholeFile(wavPath, EmptyWavHeader(format))) throw UserError(L"Can   not   Open   File!");
+    // The device records into a new recording of its own: opened on temp.wav it
+    // would hold the file open until the program ends, refuse to change its
+    // format and ignore a save onto it.
     const std::wstring device = std::wstring(L" ") + kAlias;
-    Send(L"open " + Quoted(wavPath) + L" type waveaudio alias " + kAlias);
+    PinDeviceDriver();
+    Send(L"open new type waveaudio alias " + std::wstring(kAlias));
     current = {true, wavPath, format};
     try {
         // One field per command: the device fails on several fields in one set.
@@ -99,9 +115,10 @@ void StopAudioRecording() {
     if (!current.open) return;
     const Recording recording = current;
     const std::wstring device = std::wstring(L" ") + kAlias;
-    // The device leaves the file it has open untouched when asked to save onto
-    // it, so it saves beside it and the file is replaced afterwards.
-    const std::wstring saved = recording.wavPath + L".new";
+    // Saved beside temp.wav, which is replaced only by a recording that is there
+    // whole and in the asked format.
+    // The device picks its file handler by the extension: the name keeps ".wav".
+    const std::wstring saved = recording.wavPath.substr(0, recording.wavPath.size() - 4) + L"-saved.wav";
     DeleteFileW(saved.c_str());
     try {
         Send(L"stop" + device);

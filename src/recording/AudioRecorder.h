@@ -9,8 +9,8 @@ namespace hsc {
 // interface, one recording at a time, from the user-interface thread. Both
 // calls return at once; the device records on its own in between.
 
-// Replaces wavPath with an empty WAV file in the format, opens the device on it
-// and starts recording. Raises UserError with the device's error text (the
+// Replaces wavPath with an empty WAV file in the format, opens the device for a
+// new recording in that format and starts recording. Raises UserError with the device's error text (the
 // device is closed again) or "Can   not   Open   File!" when wavPath cannot be written.
 void StartAudioRecording(const std::wstring& wavPath, const PcmFormat& format);
 

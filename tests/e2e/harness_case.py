@@ -9,7 +9,7 @@ import unittest
 from pathlib import Path
 
 from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
-                          PATTERN_CLASS, QUIET_SECONDS, WORK_DIR, log, scaled, wait_until)
+                          PATTERN_CLASS, QUIET_SECONDS, VIDEO_BAR_CLASS, WORK_DIR, log, scaled, wait_until)
 from harness_display import Display
 from harness_pictures import write_bmp
 from harness_prefix import App, Prefix
@@ -224,6 +224,15 @@ class E2ETestCase(unittest.TestCase):
         if dismiss:
             self.dismiss(box)
         return box
+
+    def expect_video_bar(self):
+        """The answer to the Video hot key (F8): the Video Record bar shows. Keys
+        are handled in the order they arrive, so it proves that every key before
+        it was handled. The bar is closed again and the toolbar is back."""
+        self.driver.wait_window(VIDEO_BAR_CLASS)
+        self.driver.close(VIDEO_BAR_CLASS)
+        self.driver.wait_window(VIDEO_BAR_CLASS, "--hidden")
+        self.driver.wait_window(MAIN_CLASS)
 
     def dismiss(self, box, timeout=30, button=None):
         button = button if button is not None else next(iter(box.buttons), 1)

@@ -2,15 +2,13 @@
 hot key pressed in another program, a main window that must keep answering
 while a command waits, an empty selection, and the end of the session.
 
-The video command is not built yet: the program answers it (F8) with an
-information box, which proves that hot keys are live again."""
+The Video Record bar that F8 shows proves that hot keys are live again."""
 
 import time
 import unittest
 
 from harness import CHOOSER_CLASS, MAIN_CLASS, VK, E2ETestCase, wait_until
 
-VIDEO = "Video Capture is not available in this version."
 KEY_TARGET_CLASS = "HarrowmedeKeyTarget"
 OVERLAY_CLASS = "TCaptureForm"
 DIRECTDRAW_KEY = r"HKLM\Software\Microsoft\DirectDraw"
@@ -54,7 +52,7 @@ class CommandFaultTest(E2ETestCase):
         self.expect_box("Cannot create file", startswith=True)
         self.driver.wait_window(MAIN_CLASS, "--visible")
         self.driver.key("F8")
-        self.expect_box(VIDEO)
+        self.expect_video_bar()
         self.assertTrue(app.running)
 
     def focus_key_target(self):
@@ -121,7 +119,7 @@ class CommandFaultTest(E2ETestCase):
         self.driver.wait_window(MAIN_CLASS, "--visible")
         self.assertEqual(self.capture_names(), [])
         self.driver.key("F8")
-        self.expect_box(VIDEO)
+        self.expect_video_bar()
         self.assertTrue(app.running)
 
     def test_the_end_of_the_session_keeps_what_exit_keeps(self):

@@ -157,18 +157,18 @@ class ModifierHotKeyTest(E2ETestCase):
         self.prefix.preset_ini("HotKey.ini", "HotKey", "CASKey0", 5)
         app = self.start_app()
 
-        # Keys are handled in the order they arrive: the box of F8 (Video, not built
-        # yet) proves every key before it was handled, and took nothing.
+        # Keys are handled in the order they arrive: the Video Record bar of F8
+        # proves every key before it was handled, and took nothing.
         for modifiers in ("", "ctrl", "shift", "ctrl+alt+shift", "ctrl+alt"):
             with self.subTest(modifiers=modifiers):
                 self.press_with(modifiers, "k")
                 self.driver.key("F8")
-                self.expect_box("Video Capture is not available in this version.")
+                self.expect_video_bar()
                 self.assertEqual(self.capture_names(), [], f"{modifiers}+K took a capture")
         # Nor does the key slot 0 has by default.
         self.driver.key("F12")
         self.driver.key("F8")
-        self.expect_box("Video Capture is not available in this version.")
+        self.expect_video_bar()
         self.assertEqual(self.capture_names(), [], "F12 took a capture")
 
         # As a person presses it: Ctrl and Shift held until the capture is there.

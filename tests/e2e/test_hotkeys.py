@@ -1,11 +1,9 @@
 """Hot keys through the hook library to the commands, and a click on the toolbar.
 
 F12 takes a full-screen capture; with the output action Temp (OutPut=6) it is
-stored as 0.bmp in the temporary folder and nothing else is shown. The video
-command is not built yet: the program answers it (F8) with an information box
-"Video Capture is not available in this version.". Keys are handled in the order
-they arrive, so that box for a later key proves that an earlier key was handled
-and did nothing."""
+stored as 0.bmp in the temporary folder and nothing else is shown. F8 shows the
+Video Record bar. Keys are handled in the order they arrive, so that bar for a
+later key proves that an earlier key was handled and did nothing."""
 
 import unittest
 
@@ -15,8 +13,6 @@ from harness import MAIN_CLASS, VK, E2ETestCase, wait_until
 def unavailable(command):
     return f"{command} is not available in this version."
 
-
-VIDEO = unavailable("Video Capture")
 
 
 class HotKeyTest(E2ETestCase):
@@ -42,7 +38,7 @@ class HotKeyTest(E2ETestCase):
         # Modifiers must match exactly: Ctrl+F12 is no hot key.
         self.driver.key("ctrl+F12")
         self.driver.key("F8")
-        self.expect_box(VIDEO)
+        self.expect_video_bar()
         self.assertEqual(self.capture_names(), ["0.bmp"], "Ctrl+F12 took a capture")
         self.assertTrue(app.running)
 
@@ -52,7 +48,7 @@ class HotKeyTest(E2ETestCase):
         lparam = self.driver.hook_key(VK["F12"], release=True)
         self.assertEqual(lparam >> 31, 1)
         self.driver.hook_key(VK["F8"])
-        self.expect_box(VIDEO)
+        self.expect_video_bar()
         self.assertEqual(self.capture_names(), [], "a released F12 took a capture")
 
         # The same report as a press does start the command.

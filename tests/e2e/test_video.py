@@ -102,7 +102,7 @@ class VideoTest(E2ETestCase):
         audio = streams["audio"]
         self.assertEqual((audio["codec_name"], int(audio["sample_rate"]), audio["channels"]),
                          ("pcm_s16le", 44100, 2), audio)
-        self.assertGreater(float(audio.get("duration", 0)), 0, audio)
+        self.assertGreater(int(audio["nb_read_frames"]), 0, audio)
 
     def test_f8_records_the_pattern_under_the_region_with_its_sound(self):
         self.show_pattern()
