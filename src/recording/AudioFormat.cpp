@@ -24,6 +24,7 @@ PcmFormat AudioFormatOf(int rateIndex, int sizeIndex, int trackIndex) {
 
 std::vector<std::uint8_t> EmptyWavHeader(const PcmFormat& format) {
     std::vector<std::uint8_t> out;
+    out.reserve(44);
     PutTag(out, "RIFF");
     PutLe32(out, 36);
     PutTag(out, "WAVE");

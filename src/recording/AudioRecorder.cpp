@@ -3,7 +3,11 @@
 
 #include "recording/AudioRecorder.h"
 
+#include <array>
+#include <atomic>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/Application.h"
@@ -14,133 +18,162 @@
 namespace hsc {
 namespace {
 
-constexpr wchar_t kAlias[] = L"HarrowmedeSound";
+constexpr int kBufferCount = 4;
+constexpr int kBufferMilliseconds = 250;
+// How long Stop waits for the device to hand back its buffers.
+constexpr DWORD kReturnTimeout = 2000;
+constexpr std::size_t kHeaderSize = 44;
 
-struct Recording {
-    bool open = false;
-    std::wstring wavPath;
-    PcmFormat format;
-};
-Recording current;
-
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
-
-// Sends one command to the device; a failure raises UserError with the device's text.
-void Send(const std::wstring& command) {
-    const MCIERROR error = mciSendStringW(command.c_str(), nullptr, 0, nullptr);
-    if (error == 0) return;
-    wchar_t text[256] = L"";
-    if (!mciGetErrorStringW(error, text, static_cast<UINT>(std::size(text))))
-        lstrcpynW(text, L"The sound device reported an unknown error", static_cast<int>(std::size(text)));
-    throw UserError(text);
+std::wstring DeviceErrorText(MMRESULT result) {
+    wchar_t text[MAXERRORLENGTH] = L"";
+    if (waveInGetErrorTextW(result, text, static_cast<UINT>(std::size(text))) != MMSYSERR_NOERROR || !*text)
+        return L"The sound device reported an unknown error";
+    return text;
 }
 
-void CloseDevice() {
-    mciSendStringW((std::wstring(L"close ") + kAlias).c_str(), nullptr, 0, nullptr);
-    current.open = false;
+void Check(MMRESULT result) {
+    if (result != MMSYSERR_NOERROR) throw UserError(DeviceErrorText(result));
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::wstring& path) {
-    std::vector<std::uint8_t> bytes;
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF) return bytes;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
-    bytes.resize(read);
-    return bytes;
-}
-
-bool WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+void WriteAt(HANDLE file, LONG offset, std::uint32_t value) {
+    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     DWORD written = 0;
-    return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
+    SetFilePointer(file, offset, nullptr, FILE_BEGIN);
+    WriteFile(file, bytes, sizeof bytes, &written, nullptr);
 }
 
-// The device's file holds sound, in the format it was asked for.
-std::wstring CheckRecording(const std::wstring& path, const PcmFormat& format) {
-    const std::vector<std::uint8_t> file = ReadWholeFile(path);
-    const WavReadResult read = ReadWav(file);
-    if (!read.error.empty()) return read.error;
-    const WavSound& sound = read.sound;
-    if (sound.channels != format.channels || sound.samplesPerSecond != static_cast<std::uint32_t>(format.samplesPerSecond) ||
-        sound.bitsPerSample != format.bitsPerSample)
-        return L"The sound was recorded in another format than the Audio settings give";
-    if (sound.dataSize == 0) return L"No sound was recorded: check that a recording device is connected and enabled";
-    return {};
-}
+// One recording of the default sound input: the device fills a ring of
+// buffers and signals an event; a worker thread appends each filled buffer to
+// the WAV file and hands it back, so the user-interface thread never waits
+// on the device while the recording runs.
+class WaveRecording {
+public:
+    WaveRecording(const std::wstring& wavPath, const PcmFormat& format) : format_(format) {
+        const std::vector<std::uint8_t> header = EmptyWavHeader(format);
+        file_.Reset(CreateFileW(wavPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file_ || !WriteFile(file_.Get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr) ||
+            written != header.size())
+            throw UserError(L"Can   not   Open   File!");
 
-// Wine's wave-audio driver unloads its library when the device closes while a
-// thread of its own still runs there, which takes the program down; pinned,
-// the library stays and that thread ends normally.
-void PinDeviceDriver() {
-    static const bool pinned = [] {
-        const UniqueModule driver(LoadLibraryW(L"mciwave.dll"));
-        HMODULE pinnedModule = nullptr;
-        return driver && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"mciwave.dll", &pinnedModule);
-    }();
-    (void)pinned;
-}
+        WAVEFORMATEX wave{};
+        wave.wFormatTag = WAVE_FORMAT_PCM;
+        wave.nChannels = static_cast<WORD>(format.channels);
+        wave.nSamplesPerSec = static_cast<DWORD>(format.samplesPerSecond);
+        wave.wBitsPerSample = static_cast<WORD>(format.bitsPerSample);
+        wave.nBlockAlign = static_cast<WORD>(format.BlockAlign());
+        wave.nAvgBytesPerSec = static_cast<DWORD>(format.BytesPerSecond());
+        ready_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        Check(waveInOpen(&device_, WAVE_MAPPER, &wave, reinterpret_cast<DWORD_PTR>(ready_.Get()), 0, CALLBACK_EVENT));
+        try {
+            const std::size_t bufferBytes =
+                static_cast<std::size_t>(format.BytesPerSecond()) * kBufferMilliseconds / 1000 / format.BlockAlign() *
+                format.BlockAlign();
+            for (int i = 0; i < kBufferCount; ++i) {
+                buffers_[i].assign(bufferBytes, 0);
+                headers_[i].lpData = reinterpret_cast<LPSTR>(buffers_[i].data());
+                headers_[i].dwBufferLength = static_cast<DWORD>(bufferBytes);
+                Check(waveInPrepareHeader(device_, &headers_[i], sizeof(WAVEHDR)));
+                Check(waveInAddBuffer(device_, &headers_[i], sizeof(WAVEHDR)));
+                ++queued_;
+            }
+            Check(waveInStart(device_));
+        } catch (const UserError&) {
+            waveInReset(device_);
+            Release();
+            throw;
+        }
+        worker_ = std::thread([this] { Collect(); });
+    }
+
+    WaveRecording(const WaveRecording&) = delete;
+    WaveRecording& operator=(const WaveRecording&) = delete;
+
+    ~WaveRecording() {
+        if (worker_.joinable()) Stop();
+    }
+
+    // Ends the recording and completes the file's header; returns the number
+    // of sound bytes written.
+    std::uint32_t Stop() {
+        stopping_ = true;
+        SetEvent(ready_.Get());
+        worker_.join();
+        Release();
+        WriteAt(file_.Get(), 4, static_cast<std::uint32_t>(kHeaderSize - 8 + dataBytes_));
+        WriteAt(file_.Get(), 40, dataBytes_);
+        file_.Reset();
+        if (writeFailed_) throw UserError(L"The sound recording could not be written to its file");
+        return dataBytes_;
+    }
+
+private:
+    void Collect() {
+        bool reset = false;
+        while (queued_ > 0) {
+            const DWORD waited = WaitForSingleObject(ready_.Get(), reset ? kReturnTimeout : INFINITE);
+            if (stopping_ && !reset) {
+                // Hands every buffer back, filled as far as the device got.
+                waveInReset(device_);
+                reset = true;
+            } else if (waited == WAIT_TIMEOUT) {
+                return;  // a device that never returns its buffers: keep what was written
+            }
+            while (queued_ > 0 && (headers_[next_].dwFlags & WHDR_DONE)) {
+                WAVEHDR& header = headers_[next_];
+                Append(header.lpData, header.dwBytesRecorded);
+                header.dwBytesRecorded = 0;
+                if (stopping_ || waveInAddBuffer(device_, &header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) --queued_;
+                next_ = (next_ + 1) % kBufferCount;
+            }
+        }
+    }
+
+    void Append(const char* bytes, DWORD count) {
+        DWORD written = 0;
+        if (!WriteFile(file_.Get(), bytes, count, &written, nullptr) || written != count) writeFailed_ = true;
+        dataBytes_ += written;
+    }
+
+    void Release() {
+        for (WAVEHDR& header : headers_)
+            if (header.dwFlags & WHDR_PREPARED) waveInUnprepareHeader(device_, &header, sizeof(WAVEHDR));
+        waveInClose(device_);
+    }
+
+    PcmFormat format_;
+    UniqueFile file_;
+    UniqueKernelHandle ready_;
+    HWAVEIN device_ = nullptr;
+    std::array<std::vector<std::uint8_t>, kBufferCount> buffers_;
+    std::array<WAVEHDR, kBufferCount> headers_{};
+    int queued_ = 0;
+    int next_ = 0;
+    std::atomic<bool> stopping_ = false;
+    std::uint32_t dataBytes_ = 0;
+    bool writeFailed_ = false;
+    std::thread worker_;
+};
+
+std::unique_ptr<WaveRecording> current;
 
 }  // namespace
 
 void StartAudioRecording(const std::wstring& wavPath, const PcmFormat& format) {
-    if (current.open) CloseDevice();
-    if (!WriteWholeFile(wavPath, EmptyWavHeader(format))) throw UserError(L"Can   not   Open   File!");
-    // The device records into a new recording of its own: opened on temp.wav it
-    // would hold the file open until the program ends, refuse to change its
-    // format and ignore a save onto it.
-    const std::wstring device = std::wstring(L" ") + kAlias;
-    PinDeviceDriver();
-    Send(L"open new type waveaudio alias " + std::wstring(kAlias));
-    current = {true, wavPath, format};
-    try {
-        // One field per command: the device fails on several fields in one set.
-        Send(L"set" + device + L" format tag pcm");
-        Send(L"set" + device + L" bitspersample " + std::to_wstring(format.bitsPerSample));
-        Send(L"set" + device + L" samplespersec " + std::to_wstring(format.samplesPerSecond));
-        Send(L"set" + device + L" channels " + std::to_wstring(format.channels));
-        Send(L"set" + device + L" bytespersec " + std::to_wstring(format.BytesPerSecond()));
-        Send(L"set" + device + L" alignment " + std::to_wstring(format.BlockAlign()));
-        Send(L"record" + device);
-    } catch (const UserError&) {
-        CloseDevice();
-        throw;
-    }
+    current.reset();
+    current = std::make_unique<WaveRecording>(wavPath, format);
 }
 
 void StopAudioRecording() {
-    if (!current.open) return;
-    const Recording recording = current;
-    const std::wstring device = std::wstring(L" ") + kAlias;
-    // Saved beside temp.wav, which is replaced only by a recording that is there
-    // whole and in the asked format.
-    // The device picks its file handler by the extension: the name keeps ".wav".
-    const std::wstring saved = recording.wavPath.substr(0, recording.wavPath.size() - 4) + L"-saved.wav";
-    DeleteFileW(saved.c_str());
-    try {
-        Send(L"stop" + device);
-        Send(L"save" + device + L" " + Quoted(saved));
-    } catch (const UserError&) {
-        CloseDevice();
-        DeleteFileW(saved.c_str());
-        throw;
-    }
-    CloseDevice();
-    const std::wstring problem = CheckRecording(saved, recording.format);
-    if (!problem.empty()) {
-        DeleteFileW(saved.c_str());
-        throw UserError(problem);
-    }
-    if (!MoveFileExW(saved.c_str(), recording.wavPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(saved.c_str());
-        throw UserError(L"The sound recording could not be written to " + recording.wavPath);
-    }
+    if (!current) return;
+    const std::unique_ptr<WaveRecording> recording = std::move(current);
+    if (recording->Stop() == 0)
+        throw UserError(L"No sound was recorded: check that a recording device is connected and enabled");
 }
 
-bool AudioRecording() { return current.open; }
+bool AudioRecording() { return current != nullptr; }
 
 PcmFormat CurrentAudioFormat() {
     const Settings& settings = App().CurrentSettings;
