@@ -151,12 +151,29 @@ def run_unit(patterns):
     return result
 
 
+# Suites that run in a process of their own. The stand-in mail provider is
+# chosen by a DLL override set while the test runs; after the recorder's tests
+# Wine loads its own mapi32 in spite of it (seen with Wine 8.0), so the mail
+# tests start in a fresh process.
+WIN_OWN_PROCESS_SUITES = ["FakeMailProvider"]
+
+
+def win_runs(patterns):
+    """(name, GoogleTest filter) of each win_tests.exe process: the tests the
+    patterns choose, without the suites that run alone, then each of those."""
+    chosen = ":".join(f"*{p}*" for p in patterns) if patterns else "*"
+    runs = [("win", chosen + "-" + ":".join(f"{s}.*" for s in WIN_OWN_PROCESS_SUITES))]
+    for suite in WIN_OWN_PROCESS_SUITES:
+        name = f"{suite}."
+        parts = [f"{name}*" if not patterns or any(p in name for p in patterns) else ""]
+        parts += [f"{name}*{p}*" for p in patterns if p not in name]
+        runs.append((f"win-{suite}", ":".join(part for part in parts if part)))
+    return runs
+
+
 def run_win(patterns):
     result = LevelResult("win")
     exe = BUILD_DIR / "win" / "win_tests.exe"
-    json_path = RESULTS / "win.json"
-    log_path = RESULTS / "win.log"
-    json_path.unlink(missing_ok=True)
     if not exe.exists():
         result.fail(f"win: {exe} is missing (build first)")
         return result
@@ -165,10 +182,14 @@ def run_win(patterns):
     try:
         prefix = harness.copy_prefix(display, harness.WORK_DIR / "prefixes" / f"win-tests-{os.getpid()}")
         env = harness.wine_env(prefix, display)
-        # The report is written in the results folder, the working folder of the run.
-        status = run_logged(["wine", str(exe), "--gtest_output=json:win.json", *gtest_filter(patterns)],
-                            log_path, TIMEOUTS["win"], env=env, cwd=RESULTS)
-        read_gtest_json(result, json_path, status, log_path)
+        for name, test_filter in win_runs(patterns):
+            json_path = RESULTS / f"{name}.json"
+            log_path = RESULTS / f"{name}.log"
+            json_path.unlink(missing_ok=True)
+            # The report is written in the results folder, the working folder of the run.
+            status = run_logged(["wine", str(exe), f"--gtest_output=json:{json_path.name}",
+                                 f"--gtest_filter={test_filter}"], log_path, TIMEOUTS["win"], env=env, cwd=RESULTS)
+            read_gtest_json(result, json_path, status, log_path)
     finally:
         if prefix:
             harness.wineserver_kill(prefix)

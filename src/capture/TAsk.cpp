@@ -39,12 +39,7 @@ TAsk::TAsk(HIMAGELIST images) {
 TAsk::~TAsk() { UnregisterKeyPreview(this); }
 
 void TAsk::ShowChooser() {
-    FitWindowToToolbar(Handle(), toolBar1_);
-    RECT rect;
-    GetWindowRect(Handle(), &rect);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
-    SetWindowPos(Handle(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+    FitAndCentreOnScreen(Handle(), toolBar1_);
     ShowModal(Handle());
 }
 

@@ -55,12 +55,7 @@ void TAudioForm::EnableButtons(bool record, bool stop, bool fileActions, bool op
 bool TAudioForm::Recording() const { return ToolButtonEnabled(toolBar1_, kStop); }
 
 void TAudioForm::ShowForCommand() {
-    FitWindowToToolbar(Handle(), toolBar1_);
-    RECT rect;
-    GetWindowRect(Handle(), &rect);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
-    SetWindowPos(Handle(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+    FitAndCentreOnScreen(Handle(), toolBar1_);
     Show();
     BringToForeground(Handle());
 }

@@ -63,6 +63,15 @@ void FitWindowToToolbar(HWND window, HWND toolbar) {
     SetWindowPos(window, nullptr, 0, 0, fit.windowWidth, fit.windowHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FitAndCentreOnScreen(HWND window, HWND toolbar) {
+    FitWindowToToolbar(window, toolbar);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
+    SetWindowPos(window, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+}
+
 RECT ToolbarButtonScreenRect(HWND toolbar, int id) {
     RECT rect{};
     SendMessageW(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(&rect));

@@ -18,6 +18,10 @@ MAIN_CLASS = "Harrowmede Screen Capture"
 LIBRARY_CLASS = "HarrowmedeCaptureLibrary"
 CHOOSER_CLASS = "HarrowmedeOutputChooser"
 VIDEO_BAR_CLASS = "HarrowmedeVideoRecord"
+# Wine's stand-alone tray window and the windows of its icons, from the top left of its client area.
+TRAY_CLASS = "__winex11_standalone_tray"
+TRAY_ICON_CLASS = "__winex11_tray_icon"
+TRAY_ICON_INSET = 8
 PATTERN_CLASS = "HarrowmedePattern"
 APP_TITLE = "Harrowmede Screen Capture"
 EXE_NAME = "ScreenCapture.exe"

@@ -9,7 +9,8 @@ import unittest
 from pathlib import Path
 
 from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
-                          PATTERN_CLASS, QUIET_SECONDS, VIDEO_BAR_CLASS, WORK_DIR, log, scaled, wait_until)
+                          PATTERN_CLASS, QUIET_SECONDS, TRAY_CLASS, TRAY_ICON_CLASS, TRAY_ICON_INSET, VIDEO_BAR_CLASS,
+                          WORK_DIR, log, scaled, wait_until)
 from harness_display import Display
 from harness_pictures import write_bmp
 from harness_prefix import App, Prefix
@@ -311,6 +312,15 @@ class E2ETestCase(unittest.TestCase):
         """F12, as a user presses it; returns when the toolbar is back (the
         command has ended). Needs ShowToolsBar set, as it is by default."""
         return self.driver.key_cycle("F12", MAIN_CLASS)
+
+    def tray_icon(self):
+        """A point of the program's icon, the first (and only) one in the client
+        area of Wine's tray window."""
+        tray = wait_until(lambda: self.driver.window(TRAY_CLASS), 30, what="Wine's tray window")
+        x, y = tray.client[0] + TRAY_ICON_INSET, tray.client[1] + TRAY_ICON_INSET
+        rc, out = self.driver.run("hit-test", x, y)
+        self.assertIn(f"class={TRAY_ICON_CLASS}", out.splitlines(), f"no tray icon at ({x}, {y}) in {tray}")
+        return x, y
 
     def click_button(self, caption, cls=MAIN_CLASS, arrow=False):
         """Clicks a toolbar button of the window, or the arrow of a drop-down button."""

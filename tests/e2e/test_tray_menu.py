@@ -9,12 +9,8 @@ enabled item's text in black and a greyed one's in grey."""
 
 import unittest
 
-from harness import EXE_NAME, MAIN_CLASS, WM_COMMAND, E2ETestCase, decode_rgb, wait_until
+from harness import EXE_NAME, MAIN_CLASS, TRAY_CLASS, WM_COMMAND, E2ETestCase, decode_rgb, wait_until
 
-# Wine's stand-alone tray window and the windows of its icons, from the top left of its client area.
-TRAY_CLASS = "__winex11_standalone_tray"
-ICON_CLASS = "__winex11_tray_icon"
-ICON_INSET = 8
 MENU_CLASS = "#32768"
 # The icon's callback: WM_APP + 1 with the icon's id, and the mouse message in the low word.
 TRAY_CALLBACK, TRAY_ICON_ID = 0x8001, 1
@@ -55,15 +51,6 @@ def text_bands(rgb, width, rect, below=0):
 
 
 class TrayMenuTest(E2ETestCase):
-    def tray_icon(self):
-        """A point of the program's icon, the first (and only) one in the client
-        area of Wine's tray window."""
-        tray = wait_until(lambda: self.driver.window(TRAY_CLASS), 30, what="Wine's tray window")
-        x, y = tray.client[0] + ICON_INSET, tray.client[1] + ICON_INSET
-        rc, out = self.driver.run("hit-test", x, y)
-        self.assertIn(f"class={ICON_CLASS}", out.splitlines(), f"no tray icon at ({x}, {y}) in {tray}")
-        return x, y
-
     def program_menus(self):
         pid = int(self.driver.window().fields["pid"])
         return [m for m in self.driver.windows_of_class(MENU_CLASS) if m["pid"] == pid]

@@ -179,6 +179,15 @@ class VideoTest(E2ETestCase):
         self.driver.wait_window(MAIN_CLASS)
         wait_until(lambda: not self.temp_avi.exists(), 60, what="temp.avi discarded")
 
+    def test_a_click_on_the_tray_icon_stops_the_recording(self):
+        self.start_app()
+        self.open_bar()
+        icon = self.tray_icon()
+        self.record(1)
+        self.display.click(*icon)
+        self.wait_complete()
+        self.assertIsNotNone(probe(self.temp_avi), "ffprobe cannot read temp.avi")
+
     def test_exit_while_recording_leaves_a_playable_file(self):
         app = self.start_app()
         self.open_bar()
