@@ -14,7 +14,9 @@ T ItemOrFirst(const T (&list)[N], int index) {
     return index >= 0 && index < static_cast<int>(N) ? list[index] : list[0];
 }
 
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 }  // namespace
 
@@ -22,11 +24,11 @@ PcmFormat AudioFormatOf(int rateIndex, int sizeIndex, int trackIndex) {
     return {ItemOrFirst(kRates, rateIndex), ItemOrFirst(kSizes, sizeIndex), ItemOrFirst(kChannels, trackIndex)};
 }
 
-std::vector<std::uint8_t> EmptyWavHeader(const PcmFormat& format) {
+std::vector<std::uint8_t> WavHeader(const PcmFormat& format, std::uint32_t dataSize) {
     std::vector<std::uint8_t> out;
-    out.reserve(44);
+    out.reserve(44 + dataSize);
     PutTag(out, "RIFF");
-    PutLe32(out, 36);
+    PutLe32(out, 36 + dataSize);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
     PutLe32(out, 16);
@@ -37,7 +39,7 @@ std::vector<std::uint8_t> EmptyWavHeader(const PcmFormat& format) {
     PutLe16(out, static_cast<std::uint32_t>(format.BlockAlign()));
     PutLe16(out, static_cast<std::uint32_t>(format.bitsPerSample));
     PutTag(out, "data");
-    PutLe32(out, 0);
+    PutLe32(out, dataSize);
     return out;
 }
 

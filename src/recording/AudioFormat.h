@@ -20,7 +20,8 @@ struct PcmFormat {
 // outside its list takes the list's first item.
 PcmFormat AudioFormatOf(int rateIndex, int sizeIndex, int trackIndex);
 
-// The 44-byte header of a PCM WAV file in that format that holds no samples yet.
-std::vector<std::uint8_t> EmptyWavHeader(const PcmFormat& format);
+// The canonical 44-byte header of a PCM WAV file in that format whose data
+// chunk holds dataSize bytes (0: no samples yet).
+std::vector<std::uint8_t> WavHeader(const PcmFormat& format, std::uint32_t dataSize = 0);
 
 }  // namespace hsc

@@ -22,7 +22,6 @@ constexpr int kBufferCount = 4;
 constexpr int kBufferMilliseconds = 250;
 // How long Stop waits for the device to hand back its buffers.
 constexpr DWORD kReturnTimeout = 2000;
-constexpr std::size_t kHeaderSize = 44;
 
 std::wstring DeviceErrorText(MMRESULT result) {
     wchar_t text[MAXERRORLENGTH] = L"";
@@ -35,14 +34,6 @@ void Check(MMRESULT result) {
     if (result != MMSYSERR_NOERROR) throw UserError(DeviceErrorText(result));
 }
 
-void WriteAt(HANDLE file, LONG offset, std::uint32_t value) {
-    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    DWORD written = 0;
-    SetFilePointer(file, offset, nullptr, FILE_BEGIN);
-    WriteFile(file, bytes, sizeof bytes, &written, nullptr);
-}
-
 // One recording of the default sound input: the device fills a ring of
 // buffers and signals an event; a worker thread appends each filled buffer to
 // the WAV file and hands it back, so the user-interface thread never waits
@@ -50,13 +41,9 @@ void WriteAt(HANDLE file, LONG offset, std::uint32_t value) {
 class WaveRecording {
 public:
     WaveRecording(const std::wstring& wavPath, const PcmFormat& format) : format_(format) {
-        const std::vector<std::uint8_t> header = EmptyWavHeader(format);
         file_.Reset(CreateFileW(wavPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file_ || !WriteFile(file_.Get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr) ||
-            written != header.size())
-            throw UserError(L"Can   not   Open   File!");
+        if (!file_ || !WriteHeader()) throw UserError(L"Can   not   Open   File!");
 
         WAVEFORMATEX wave{};
         wave.wFormatTag = WAVE_FORMAT_PCM;
@@ -102,8 +89,7 @@ public:
         SetEvent(ready_.Get());
         worker_.join();
         Release();
-        WriteAt(file_.Get(), 4, static_cast<std::uint32_t>(kHeaderSize - 8 + dataBytes_));
-        WriteAt(file_.Get(), 40, dataBytes_);
+        if (!WriteHeader()) writeFailed_ = true;
         file_.Reset();
         if (writeFailed_) throw UserError(L"The sound recording could not be written to its file");
         return dataBytes_;
@@ -129,6 +115,15 @@ private:
                 next_ = (next_ + 1) % kBufferCount;
             }
         }
+    }
+
+    // The header at the start of the file, for the sound written so far.
+    bool WriteHeader() {
+        const std::vector<std::uint8_t> header = WavHeader(format_, dataBytes_);
+        DWORD written = 0;
+        return SetFilePointer(file_.Get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+               WriteFile(file_.Get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr) &&
+               written == header.size();
     }
 
     void Append(const char* bytes, DWORD count) {

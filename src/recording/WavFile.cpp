@@ -5,13 +5,10 @@
 #include <stdexcept>
 
 #include "image/LittleEndian.h"
+#include "recording/AudioFormat.h"
 
 namespace hsc {
 namespace {
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
-}
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -104,23 +101,8 @@ struct Click {
 
 std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int sampleRate, int channels) {
     if (sampleRate <= 0 || channels <= 0 || channels > 0xFFFF) throw std::invalid_argument("WAV format");
-    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * 2;
-    const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataSize);
-    PutTag(out, "RIFF");
-    PutLe32(out, 36 + dataSize);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    PutLe32(out, 16);
-    PutLe16(out, 1);  // PCM
-    PutLe16(out, static_cast<std::uint32_t>(channels));
-    PutLe32(out, static_cast<std::uint32_t>(sampleRate));
-    PutLe32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
-    PutLe16(out, blockAlign);
-    PutLe16(out, 16);
-    PutTag(out, "data");
-    PutLe32(out, dataSize);
+    std::vector<std::uint8_t> out =
+        WavHeader({sampleRate, 16, channels}, static_cast<std::uint32_t>(samples.size() * 2));
     for (std::int16_t s : samples) PutLe16(out, static_cast<std::uint16_t>(s));
     return out;
 }

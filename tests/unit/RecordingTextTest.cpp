@@ -53,7 +53,7 @@ TEST(AudioFormat, EmptyHeaderFixesTheFormat) {
         std::uint32_t bytesPerSecond, blockAlign;
     } cases[] = {{{16000, 8, 1}, 16000, 1}, {{44100, 16, 2}, 176400, 4}, {{22050, 16, 1}, 44100, 2}};
     for (const Case& c : cases) {
-        const std::vector<std::uint8_t> h = EmptyWavHeader(c.format);
+        const std::vector<std::uint8_t> h = WavHeader(c.format);
         ASSERT_EQ(h.size(), 44u);
         EXPECT_EQ(Tag(h, 0), "RIFF");
         EXPECT_EQ(Le32(h, 4), 36u);
