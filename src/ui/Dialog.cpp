@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "image/GdiImage.h"
+#include "ui/Ui.h"
 
 namespace hsc {
 
@@ -27,10 +29,11 @@ void AppendText(std::vector<WORD>& words, const wchar_t* text) {
 
 // A dialog template without items: the frame, caption and font; the controls
 // are made at WM_INITDIALOG.
-std::vector<WORD> MakeTemplate(const wchar_t* caption, int widthDlu, int heightDlu) {
+std::vector<WORD> MakeTemplate(const wchar_t* caption, int widthDlu, int heightDlu, DWORD exStyle = 0) {
     std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     auto& header = *reinterpret_cast<DLGTEMPLATE*>(words.data());
     header.style = DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    header.dwExtendedStyle = exStyle;
     header.cx = static_cast<short>(widthDlu);
     header.cy = static_cast<short>(heightDlu);
     words.push_back(0);  // no menu
@@ -58,14 +61,30 @@ INT_PTR ModalDialog::RunModal(HWND owner, const wchar_t* caption, int widthDlu, 
     const std::vector<WORD> dialogTemplate = MakeTemplate(caption, widthDlu, heightDlu);
     const INT_PTR result =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-                                owner, &ModalDialog::Proc, reinterpret_cast<LPARAM>(this));
+                                owner, &DialogBase::Proc, reinterpret_cast<LPARAM>(this));
     hwnd_ = nullptr;
     return result;
 }
 
-INT_PTR CALLBACK ModalDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+void ModelessDialog::CreateModeless(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu, DWORD exStyle) {
+    const std::vector<WORD> dialogTemplate = MakeTemplate(caption, widthDlu, heightDlu, exStyle);
+    CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                               owner, &DialogBase::Proc, reinterpret_cast<LPARAM>(this));
+    if (hwnd_) RegisterDialogWindow(hwnd_);
+}
+
+ModelessDialog::~ModelessDialog() {
+    if (!hwnd_) return;
+    UnregisterDialogWindow(hwnd_);
+    HWND hwnd = std::exchange(hwnd_, nullptr);
+    // The derived object is gone: the destruction's messages are not its own.
+    SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+    DestroyWindow(hwnd);
+}
+
+INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<ModalDialog*>(lp);
+        auto* self = reinterpret_cast<DialogBase*>(lp);
         SetWindowLongPtrW(hwnd, DWLP_USER, lp);
         self->hwnd_ = hwnd;
         HWND first = nullptr;
@@ -73,6 +92,7 @@ INT_PTR CALLBACK ModalDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 first = self->OnInitDialog();
                 return 1;
             })) {
+            // A modal dialog ends here; a modeless one stays hidden.
             EndDialog(hwnd, IDCANCEL);
             return TRUE;
         }
@@ -80,19 +100,19 @@ INT_PTR CALLBACK ModalDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetFocus(first);
         return FALSE;
     }
-    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    auto* self = reinterpret_cast<DialogBase*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self || !self->hwnd_) return FALSE;
     return static_cast<INT_PTR>(
         GuardedDispatch(hwnd, [&] { return static_cast<LRESULT>(self->OnMessage(msg, wp, lp)); }));
 }
 
-RECT ModalDialog::ToPixels(DialogRect place) const {
+RECT DialogBase::ToPixels(DialogRect place) const {
     RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
     MapDialogRect(hwnd_, &rect);
     return rect;
 }
 
-HWND ModalDialog::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place, int id,
+HWND DialogBase::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place, int id,
                              DWORD exStyle) {
     return AddChild(hwnd_, className, text, style, ToPixels(place), id, exStyle);
 }

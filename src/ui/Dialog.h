@@ -14,23 +14,19 @@ struct DialogRect {
     int x, y, width, height;
 };
 
-// Base of the program's modal dialogs: a dialog-manager window (#32770) whose
+// Base of the program's dialogs: a dialog-manager window (#32770) whose
 // controls are made in code, so Tab, Enter (the default button), Esc (Cancel)
-// and the access keys work as in every dialog of the system. The window exists
-// while the dialog shows.
-class ModalDialog {
+// and the access keys work as in every dialog of the system.
+class DialogBase {
 public:
-    ModalDialog() = default;
-    ModalDialog(const ModalDialog&) = delete;
-    ModalDialog& operator=(const ModalDialog&) = delete;
-    virtual ~ModalDialog() = default;
+    DialogBase() = default;
+    DialogBase(const DialogBase&) = delete;
+    DialogBase& operator=(const DialogBase&) = delete;
+    virtual ~DialogBase() = default;
 
     HWND Handle() const { return hwnd_; }
 
 protected:
-    // Shows the dialog centred on the screen, its owner disabled, until
-    // EndDialog; returns the result given there (IDCANCEL for Esc and the close box).
-    INT_PTR RunModal(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu);
     // A child control in the dialog's font.
     HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place, int id = 0,
                     DWORD exStyle = 0);
@@ -41,10 +37,31 @@ protected:
     // The dialog's messages, under the dialog procedure's rules (TRUE: handled).
     virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
 
-private:
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     HWND hwnd_ = nullptr;
+};
+
+// A modal dialog: the window exists while the dialog shows.
+class ModalDialog : public DialogBase {
+protected:
+    // Shows the dialog centred on the screen, its owner disabled, until
+    // EndDialog; returns the result given there (IDCANCEL for Esc and the close box).
+    INT_PTR RunModal(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu);
+};
+
+// A dialog that lives hidden between its showings (a tool window, or a
+// dialog shown modally with ShowModal from some places and not from others).
+// Its keys go through the dialog manager from every message loop of the program.
+class ModelessDialog : public DialogBase {
+public:
+    ~ModelessDialog() override;
+
+protected:
+    // Makes the dialog, hidden, centred on the screen; OnInitDialog runs before
+    // this returns. exStyle adds to the frame's extended style (WS_EX_TOOLWINDOW,
+    // WS_EX_TOPMOST).
+    void CreateModeless(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu, DWORD exStyle = 0);
 };
 
 // Integer text of an edit control: nothing when it is not a decimal integer;

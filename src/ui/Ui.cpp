@@ -96,6 +96,19 @@ std::vector<KeyPreview*>& KeyPreviews() {
     return previews;
 }
 
+std::vector<HWND>& DialogWindows() {
+    static std::vector<HWND> dialogs;
+    return dialogs;
+}
+
+bool DialogMessage(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    for (HWND dialog : DialogWindows()) {
+        if (msg.hwnd == dialog || IsChild(dialog, msg.hwnd)) return IsDialogMessageW(dialog, &msg) != FALSE;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ShowModal(HWND window) {
@@ -122,17 +135,26 @@ void RegisterKeyPreview(KeyPreview* window) { KeyPreviews().push_back(window); }
 
 void UnregisterKeyPreview(KeyPreview* window) { std::erase(KeyPreviews(), window); }
 
+void RegisterDialogWindow(HWND dialog) { DialogWindows().push_back(dialog); }
+
+void UnregisterDialogWindow(HWND dialog) { std::erase(DialogWindows(), dialog); }
+
 bool PreviewKeyMessage(const MSG& msg) {
     const bool key = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-    if (!key && msg.message != WM_MOUSEWHEEL) return false;
-    for (KeyPreview* preview : KeyPreviews()) {
-        HWND window = preview->PreviewWindow();
-        if (!window || (msg.hwnd != window && !IsChild(window, msg.hwnd))) continue;
-        if (key) return preview->PreviewKeyDown(static_cast<UINT>(msg.wParam));
-        const POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        return preview->PreviewMouseWheel(GET_WHEEL_DELTA_WPARAM(msg.wParam), screen);
+    if (key || msg.message == WM_MOUSEWHEEL) {
+        for (KeyPreview* preview : KeyPreviews()) {
+            HWND window = preview->PreviewWindow();
+            if (!window || (msg.hwnd != window && !IsChild(window, msg.hwnd))) continue;
+            if (!key) {
+                const POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+                return preview->PreviewMouseWheel(GET_WHEEL_DELTA_WPARAM(msg.wParam), screen);
+            }
+            if (preview->PreviewKeyDown(static_cast<UINT>(msg.wParam))) return true;
+            break;
+        }
     }
-    return false;
+    MSG copy = msg;
+    return DialogMessage(copy);
 }
 
 }  // namespace hsc

@@ -68,7 +68,13 @@ public:
 };
 void RegisterKeyPreview(KeyPreview* window);
 void UnregisterKeyPreview(KeyPreview* window);
-// Runs the registered previews for a key or wheel message; true when one handled it.
+// Runs the registered previews for a key or wheel message, then lets a
+// modeless dialog's dialog manager take the keys meant for it (Tab, Enter,
+// Esc, access keys); true when the message was handled and must not be
+// translated and dispatched.
 bool PreviewKeyMessage(const MSG& msg);
+// Modeless dialogs whose keys the message loops hand to the dialog manager.
+void RegisterDialogWindow(HWND dialog);
+void UnregisterDialogWindow(HWND dialog);
 
 }  // namespace hsc
