@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "effects/TextStyle.h"
+#include "image/Geometry.h"
+#include "image/Image.h"
+
+namespace hsc {
+
+// Draws the text box of figureCode (0..8) into target, in place, inside area:
+// the shadow and the box blended at their opacities, the outline, and text
+// wrapped at word breaks in the box's text rectangle, aligned by style, with
+// "&" marking the next character underlined ("&&" draws one). Pixels outside
+// area never change; an area too small for the figure (see TextFigureFits)
+// draws nothing.
+void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, const std::wstring& text,
+                      const Rect& area);
+
+}  // namespace hsc
