@@ -4,7 +4,10 @@
 
 #include "app/HookLibrary.h"
 #include "app/KeyName.h"
+#include "app/Application.h"
 #include "app/TzForm.h"
+#include "recording/TScreenCam.h"
+#include "ui/Ui.h"
 
 namespace hsc {
 
@@ -18,6 +21,18 @@ void AppSettingsEnvironment::SetHotKeyHint(int slot, const std::wstring& hint) {
 
 void AppSettingsEnvironment::HandHotKeysToHook(const HotKeyTable& table) {
     if (const HookLibrary library = HookLibrary::Load()) library.SetList(table);
+}
+
+void AppSettingsEnvironment::ApplyButtonSize(int buttonSize) { mainForm_.SetButtonSize(buttonSize); }
+
+void AppSettingsEnvironment::ApplyShowCaption(bool show) { mainForm_.SetShowCaption(show); }
+
+void AppSettingsEnvironment::ApplyVideoSettings(const Settings& settings) {
+    if (TScreenCam* recorder = App().Recorder()) hsc::ApplyVideoSettings(*recorder, settings);
+}
+
+void AppSettingsEnvironment::ReportError(const std::wstring& message) {
+    ShowErrorBox(GetActiveWindow(), message);
 }
 
 }  // namespace hsc

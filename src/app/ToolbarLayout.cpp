@@ -23,6 +23,45 @@ void ArrangeCaptureButtons(CaptureButtonBars& bars, const std::array<ButtonPlace
     }
 }
 
+MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption) {
+    static constexpr MainToolbarLook kLooks[] = {{24, 41, 26}, {32, 49, 44}, {48, 58, 55}};
+    // Room around a picture without a caption, as the platform's toolbars leave.
+    constexpr int kMargin = 8;
+    MainToolbarLook look = kLooks[buttonSize >= 1 && buttonSize <= 3 ? buttonSize - 1 : 1];
+    if (!showCaption) look.buttonWidth = look.buttonHeight = look.imageSize + kMargin;
+    return look;
+}
+
+std::array<ButtonPlacement, kHotKeySlots> PlacementsOf(const CaptureButtonBars& bars) {
+    std::array<ButtonPlacement, kHotKeySlots> placements{};
+    std::size_t i = 0;
+    for (int tag : bars.shown)
+        if (i < placements.size()) placements[i++] = {tag, true};
+    for (int tag : bars.hidden)
+        if (i < placements.size()) placements[i++] = {tag, false};
+    return placements;
+}
+
+void DropCaptureButton(CaptureButtonBars& bars, int tag, CaptureBar target, int insertIndex) {
+    std::erase(bars.shown, tag);
+    std::erase(bars.hidden, tag);
+    std::vector<int>& bar = target == CaptureBar::Shown ? bars.shown : bars.hidden;
+    const auto index = std::clamp(insertIndex, 0, static_cast<int>(bar.size()));
+    bar.insert(bar.begin() + index, tag);
+}
+
+int DropInsertIndex(const std::vector<BarButton>& targetBar, int draggedTag, int draggedWidth, int x) {
+    const bool sameBar =
+        std::any_of(targetBar.begin(), targetBar.end(), [&](const BarButton& b) { return b.tag == draggedTag; });
+    // A button that changes bars joins the end of its new bar first, so an
+    // empty bar's first button is the dragged one.
+    const int firstWidth = targetBar.empty() ? draggedWidth : targetBar.front().width;
+    const int left = sameBar ? x - draggedWidth / 2 : x + firstWidth / 2;
+    const auto before = std::count_if(targetBar.begin(), targetBar.end(),
+                                      [&](const BarButton& b) { return b.tag != draggedTag && b.left < left; });
+    return static_cast<int>(before);
+}
+
 std::vector<MainToolbarButton> LayOutMainToolbar(const CaptureButtonBars& bars, const std::vector<int>& currentOrder) {
     std::vector<MainToolbarButton> layout;
     auto onBar = [&](int tag) {

@@ -16,6 +16,7 @@
 #include "recording/TAudioForm.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
+#include "settings/TConfig.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
@@ -27,6 +28,8 @@ namespace hsc {
 namespace {
 
 constexpr int kButtonWidth = 60;
+// The widest a button grows for a long caption (96-DPI pixels).
+constexpr int kMaxButtonWidth = 90;
 // Tray menu items 0..12 are the command items a busy program greys; 13 is
 // "Show Main Window", which comes back with them.
 constexpr int kBusyTrayItems = 13;
@@ -60,16 +63,6 @@ constexpr ButtonInfo kButtons[kToolbarButtonCount] = {
     {L"Shape", BTNS_DROPDOWN},     {L"Video", BTNS_BUTTON},   {L"Audio", BTNS_BUTTON},
     {L"Tools", BTNS_BUTTON},       {L"Options", BTNS_BUTTON}, {L"Products", BTNS_BUTTON},
 };
-
-// Names used where the program tells the user about a command.
-constexpr const wchar_t* kCommandNames[] = {
-    L"Full Screen Capture", L"Window Capture", L"Scroll Capture", L"Shape Capture",
-    L"Video Capture",       L"Audio Capture",  L"Tools",          L"Options",
-};
-
-std::wstring UnavailableText(Command command) {
-    return std::wstring(kCommandNames[Tag(command)]) + L" is not available in this version.";
-}
 
 // The shape items of the drop-down and of the tray, in the same order.
 constexpr OverlayShape kShapes[] = {OverlayShape::Rectangle, OverlayShape::Ellipse, OverlayShape::Polygon};
@@ -148,13 +141,11 @@ HIMAGELIST TzForm::ImageList4() {
 
 void TzForm::CreateToolBar() {
     imageList1_ = MakeImageList(1);
-    imageList2_ = MakeImageList(2);
     // The Products button shows the products picture of each list.
     const int products = Tag(Command::Products);
     ImageList_Copy(imageList1_.Get(), products, imageList1_.Get(), 14, ILCF_MOVE);
-    ImageList_Copy(imageList2_.Get(), products, imageList2_.Get(), 9, ILCF_MOVE);
 
-    toolBar1_ = CreateToolbar(Handle(), imageList2_.Get(), kButtonWidth, {});
+    toolBar1_ = CreateToolbar(Handle(), ToolbarImages(buttonSize_), kButtonWidth, {});
     std::vector<MainToolbarButton> layout;
     for (int tag = 0; tag < kToolbarButtonCount; ++tag) {
         layout.push_back({tag, true});
@@ -162,7 +153,47 @@ void TzForm::CreateToolBar() {
     }
     hints_[products] = L"Harrowmede other Products";
     RebuildToolbarButtons(layout);
+    ApplyButtonLook();
 }
+
+HIMAGELIST TzForm::ToolbarImages(int buttonSize) {
+    const MainToolbarLook look = MainToolbarLookOf(buttonSize, true);
+    UniqueImageList& list = toolbarImages_[static_cast<std::size_t>(look.imageSize == 24 ? 0 : look.imageSize == 32 ? 1 : 2)];
+    if (!list) {
+        list = MakeImageList(look.imageSize, MainImageList(2).icons);
+        // The Products button shows the products picture.
+        ImageList_Copy(list.Get(), Tag(Command::Products), list.Get(), 9, ILCF_MOVE);
+    }
+    return list.Get();
+}
+
+void TzForm::ApplyButtonLook() {
+    const MainToolbarLook look = MainToolbarLookOf(buttonSize_, showCaption_);
+    SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarImages(buttonSize_)));
+    // No text rows leaves the pictures alone; the hints still name the buttons.
+    SendMessageW(toolBar1_, TB_SETMAXTEXTROWS, showCaption_ ? 1 : 0, 0);
+    const int width = ScaleForWindow(Handle(), look.buttonWidth);
+    SendMessageW(toolBar1_, TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, showCaption_ ? ScaleForWindow(Handle(), kMaxButtonWidth) : width));
+    SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0, MAKELPARAM(width, ScaleForWindow(Handle(), look.buttonHeight)));
+    SendMessageW(toolBar1_, TB_AUTOSIZE, 0, 0);
+    InvalidateRect(toolBar1_, nullptr, TRUE);
+}
+
+void TzForm::SetButtonSize(int buttonSize) {
+    buttonSize_ = buttonSize;
+    ApplyButtonLook();
+    FitToToolbar();
+}
+
+void TzForm::SetShowCaption(bool show) {
+    showCaption_ = show;
+    ApplyButtonLook();
+    FitToToolbar();
+}
+
+void TzForm::SuspendHotKeys() { App().Hooks.SetList(HotKeyTable{}); }
+
+void TzForm::ResumeHotKeys() { App().Hooks.SetList(App().HotKeys); }
 
 void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout) {
     while (SendMessageW(toolBar1_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(toolBar1_, TB_DELETEBUTTON, 0, 0);
@@ -274,7 +305,7 @@ void TzForm::RunCommand(Command command) {
                                           hints_[Tag(Command::Video)] + L" Stop recording");
             break;
         case Command::Audio: app.AudioForm().ShowForCommand(); break;
-        case Command::Options: ReportUnavailable(command); break;
+        case Command::Options: app.Options().ShowFromMainWindow(); break;
         case Command::None:
         case Command::Products: break;
     }
@@ -318,19 +349,7 @@ void TzForm::EndCommand() {
     EnableTrayItems(kIdleTrayItems, true);
 }
 
-// Commands whose windows this version does not have yet say so and leave the
-// program ready for the next command.
-void TzForm::ReportUnavailable(Command command) {
-    CommandEnd end;
-    MessageBoxW(Handle(), UnavailableText(command).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
-    App().CurrentCommand = Command::None;
-}
-
-// Until the Options dialog exists its pages answer as the Options command does,
-// without ending the command of the window that asks.
-void TzForm::ShowOptions(int /*page*/) {
-    MessageBoxW(GetActiveWindow(), UnavailableText(Command::Options).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
-}
+void TzForm::ShowOptions(int page) { App().Options().ShowOnPage(page); }
 
 void TzForm::SetTrayIcon(int image) {
     if (TrayIcon) TrayIcon->SetIcon(UniqueIcon(ImageList_GetIcon(imageList1_.Get(), image, ILD_NORMAL)));

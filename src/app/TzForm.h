@@ -54,12 +54,24 @@ public:
     // The stored arrangement of the capture buttons, applied to the toolbar.
     void ArrangeCaptureButtons(const std::array<ButtonPlacement, kHotKeySlots>& placements);
     void SetButtonHint(int tag, const std::wstring& hint);
+    // Toolbar tags from the left, hidden buttons included.
+    const std::vector<int>& ButtonOrder() const { return buttonOrder_; }
+    // ButtonSize 1 small (24 x 24 pictures), 2 medium (32), 3 large (48), and
+    // ShowCaption: the toolbar takes them at once and the window fits it.
+    void SetButtonSize(int buttonSize);
+    void SetShowCaption(bool show);
+    // The toolbar's pictures at that ButtonSize, for the Options dialog's bars.
+    HIMAGELIST ToolbarImages(int buttonSize);
+    // While the Options dialog takes hot keys, the hook library gets an empty
+    // list so typed combinations reach the dialog instead of being kept by the
+    // library; Resume hands it App().HotKeys again (Cancel, Esc). OK needs no
+    // Resume: SaveSettings hands the library the new table.
+    void SuspendHotKeys();
+    void ResumeHotKeys();
 
     // The help items, which the library's help menu runs too.
     void HelpClick();
     void Submitmyquestion1Click();
-    // Tells the user that a command is not part of this version yet.
-    void ReportUnavailable(Command command);
     // The Options dialog opened on one of its pages, by the recording windows.
     void ShowOptions(int page);
     // The tray icon shows picture `image` of ImageList1, with this hint.
@@ -81,6 +93,8 @@ private:
     void ReadHotKeyTable();
     void CreateTrayIcon();
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
+    // Pictures, button size and captions of the toolbar as buttonSize_ and showCaption_ say.
+    void ApplyButtonLook();
 
     void OnCommand(UINT id);
     void ToolButton1Click(int tag);
@@ -99,7 +113,7 @@ private:
 
     HWND toolBar1_ = nullptr;
     UniqueImageList imageList1_;  // 24 x 24: tray icon and menus
-    UniqueImageList imageList2_;  // 32 x 32: toolbar
+    std::array<UniqueImageList, 3> toolbarImages_;  // 24, 32 and 48 pixels, made when first used
     UniqueImageList imageList4_;  // 32 x 32: output chooser
     UniqueMenu popupMenu1_;       // shapes
     UniqueMenu popupMenu2_;       // tray
@@ -109,6 +123,8 @@ private:
     OverlayShape shape_ = OverlayShape::Rectangle;
     CaptureButtonBars captureBars_;
     std::vector<int> buttonOrder_;           // toolbar tags from the left
+    int buttonSize_ = 2;
+    bool showCaption_ = true;
     std::array<std::wstring, kToolbarButtonCount> hints_;  // by tag
 };
 

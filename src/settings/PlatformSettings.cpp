@@ -30,17 +30,17 @@ void PlatformSettingsEnvironment::PurgeOldCaptures(const std::wstring& folder, i
     hsc::PurgeOldCaptures(folder, saveDaysPosition);
 }
 
-std::optional<std::wstring> PlatformSettingsEnvironment::ReadAutostart() {
-    return ReadAutostartValue();
+void PlatformSettingsEnvironment::PrepareTempFolder(const std::wstring& folder) { PrepareCaptureFolder(folder); }
+
+std::optional<std::wstring> PlatformSettingsEnvironment::ReadAutostart(RunKeyScope scope) {
+    return ReadAutostartValue(scope);
 }
 
 void PlatformSettingsEnvironment::WriteAutostart(const std::wstring& programPath) {
     WriteAutostartValue(programPath);
 }
 
-void PlatformSettingsEnvironment::DeleteAutostart() {
-    DeleteAutostartValue();
-}
+bool PlatformSettingsEnvironment::DeleteAutostart(RunKeyScope scope) { return DeleteAutostartValue(scope); }
 
 std::wstring PlatformSettingsEnvironment::ProgramPath() {
     return hsc::ProgramPath();

@@ -8,8 +8,8 @@
 namespace hsc {
 
 // The platform half of what LoadSettings and SaveSettings need: files, folders,
-// the Run key. The main window supplies the window-facing half (key names,
-// toolbar, hints, hook library).
+// the Run keys. The main window supplies the window-facing half (key names,
+// toolbar, hints, hook library, recorder, error box).
 class PlatformSettingsEnvironment : public SettingsEnvironment {
 public:
     std::wstring UserDataFolder() override;
@@ -17,9 +17,10 @@ public:
     bool FolderExists(const std::wstring& path) override;
     void CreateFolder(const std::wstring& path) override;
     void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) override;
-    std::optional<std::wstring> ReadAutostart() override;
+    void PrepareTempFolder(const std::wstring& folder) override;
+    std::optional<std::wstring> ReadAutostart(RunKeyScope scope) override;
     void WriteAutostart(const std::wstring& programPath) override;
-    void DeleteAutostart() override;
+    bool DeleteAutostart(RunKeyScope scope) override;
     std::wstring ProgramPath() override;
 };
 

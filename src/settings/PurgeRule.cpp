@@ -42,9 +42,12 @@ bool ShouldDeleteCapture(int ageDays, int saveDaysPosition) {
 bool IsCaptureFileName(const std::wstring& name) {
     static constexpr wchar_t kExtension[] = L".bmp";
     constexpr std::size_t kLength = 4;
-    if (name.size() < kLength) return false;
+    if (name.size() <= kLength) return false;
+    const std::size_t digits = name.size() - kLength;
+    for (std::size_t i = 0; i < digits; ++i)
+        if (name[i] < L'0' || name[i] > L'9') return false;
     for (std::size_t i = 0; i < kLength; ++i) {
-        wchar_t c = name[name.size() - kLength + i];
+        wchar_t c = name[digits + i];
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
         if (c != kExtension[i]) return false;
     }

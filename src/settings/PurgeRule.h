@@ -26,8 +26,10 @@ int DaysBetween(const CalendarDate& earlier, const CalendarDate& later);
 // Whether a capture of that age in whole days goes at that position.
 bool ShouldDeleteCapture(int ageDays, int saveDaysPosition);
 
-// Whether a name found by the "*.bmp" search really ends in ".bmp" (any case);
-// the platform's short names let the search match longer extensions too.
+// Whether a file name is one the program gives its captures: a decimal number
+// and ".bmp" (the extension in any case). Other pictures in the folder, the
+// user's own included, are never purged; nor are names that the platform's
+// short names let the "*.bmp" search match.
 bool IsCaptureFileName(const std::wstring& name);
 
 }  // namespace hsc

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <limits>
 
+#include "settings/TempFolder.h"
 #include "ui/Errors.h"
 
 namespace hsc {
@@ -21,6 +22,10 @@ constexpr wchar_t kVideo[] = L"Video";
 constexpr wchar_t kAudio[] = L"Audio";
 constexpr wchar_t kOther[] = L"Other";
 constexpr wchar_t kHotKey[] = L"HotKey";
+
+constexpr wchar_t kAutostartStays[] =
+    L"The program still starts with Windows: its Run key value cannot be removed "
+    L"(for every user of this computer only an administrator can remove it).";
 
 std::wstring Indexed(const wchar_t* key, int i) {
     return key + std::to_wstring(i);
@@ -66,15 +71,39 @@ void ReadToolbarArrangement(const ProfileStore& config, Settings& settings) {
     }
 }
 
+constexpr RunKeyScope kRunKeyScopes[] = {RunKeyScope::User, RunKeyScope::Machine};
+
+// On when either Run key holds the program's own path; a value left there by
+// another copy of the program is removed where the user may.
 void ReadAutostartFlag(SettingsEnvironment& env, Settings& settings) {
-    const auto value = env.ReadAutostart();
-    if (!value) {
-        settings.autostart = false;
+    settings.autostart = false;
+    for (const RunKeyScope scope : kRunKeyScopes) {
+        const auto value = env.ReadAutostart(scope);
+        if (!value) continue;
+        if (EqualIgnoringCase(*value, env.ProgramPath()))
+            settings.autostart = true;
+        else
+            env.DeleteAutostart(scope);
+    }
+}
+
+// The program starts with Windows through the user's own Run key, which every
+// user may write; a machine-wide value (an earlier version's) goes where the
+// user may remove it. A failure is reported and saving goes on.
+void SaveAutostart(SettingsEnvironment& env, bool on) {
+    if (on) {
+        try {
+            env.WriteAutostart(env.ProgramPath());
+        } catch (const UserError& e) {
+            // The machine-wide value, if any, is all that still starts the program.
+            env.ReportError(e.Message());
+            return;
+        }
+    } else if (!env.DeleteAutostart(RunKeyScope::User)) {
+        env.ReportError(kAutostartStays);
         return;
     }
-    settings.autostart = EqualIgnoringCase(*value, env.ProgramPath());
-    // A value left by another copy of the program is removed.
-    if (!settings.autostart) env.DeleteAutostart();
+    if (!env.DeleteAutostart(RunKeyScope::Machine) && !on) env.ReportError(kAutostartStays);
 }
 
 std::wstring SlotHint(SettingsEnvironment& env, const HotKeyTable& hotKeys, int slot) {
@@ -184,6 +213,7 @@ void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hot
         }
 
         settings.showCaption = ReadSettingInt(*config, kInterface, L"ShowCaption") != 0;
+        env.ApplyShowCaption(settings.showCaption);
 
         ReadAutostartFlag(env, settings);
     }
@@ -199,11 +229,15 @@ void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hot
 
 void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTable& hotKeys) {
     const std::wstring userData = env.UserDataFolder();
+    std::wstring tempFolder = NormaliseTempFolder(settings.tempFolder);
+    if (tempFolder.empty()) tempFolder = userData + kTempSubfolder;
+    // A folder the captures cannot go to stops OK before anything is written.
+    env.PrepareTempFolder(tempFolder);
+    settings.tempFolder = tempFolder;
     {
         const auto config = env.OpenProfile(userData + kConfigFile);
 
         WriteInt(*config, kOutPut, L"OutPut", settings.outputAction);
-        const std::wstring tempFolder = settings.tempFolder.empty() ? userData + kTempSubfolder : settings.tempFolder;
         config->WriteString(kOutPut, L"TempFolder", tempFolder);
         WriteInt(*config, kOutPut, L"SaveDays", settings.saveDays);
         settings.defaultFormat = settings.formatChoice;
@@ -223,16 +257,13 @@ void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTabl
         WriteFlag(*config, kInterface, L"ShowToolsBar", settings.showToolsBar);
         WriteFlag(*config, kInterface, L"PlaySound", settings.playSound);
 
-        if (settings.autostart) {
-            env.WriteAutostart(env.ProgramPath());
-        } else {
-            env.DeleteAutostart();
-        }
+        SaveAutostart(env, settings.autostart);
 
         WriteFlag(*config, kVideo, L"Audio", settings.recordAudio);
         WriteInt(*config, kVideo, L"Quality", settings.videoQuality);
         WriteInt(*config, kVideo, L"Fps", settings.fps);
         WriteInt(*config, kVideo, L"Key Frames", ParseSettingInt(settings.keyFrames));
+        env.ApplyVideoSettings(settings);
 
         WriteInt(*config, kAudio, L"Rate", settings.sampleRate);
         WriteInt(*config, kAudio, L"Size", settings.sampleSize);

@@ -65,6 +65,10 @@ struct Settings {
     bool autostart = true;
 };
 
+// Where the autostart value lives: the user's own Run key, where the program
+// writes it, or the machine-wide one, which it still recognises.
+enum class RunKeyScope { User, Machine };
+
 // What loading and saving the settings need of the platform and of the windows
 // that show the values.
 class SettingsEnvironment {
@@ -77,10 +81,17 @@ public:
     // Creates the folder; raises "Can not create user data" on failure.
     virtual void CreateFolder(const std::wstring& path) = 0;
     virtual void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) = 0;
-    virtual std::optional<std::wstring> ReadAutostart() = 0;
-    // Raises "Failed to set data for 'Harrowmede Screen Capture'" when the Run key cannot be written.
+    // The capture folder chosen at OK: created when missing (every level) and
+    // written to once; raises UserError with a message that names the folder.
+    virtual void PrepareTempFolder(const std::wstring& folder) = 0;
+    // The autostart value under the per-user or the machine-wide Run key.
+    virtual std::optional<std::wstring> ReadAutostart(RunKeyScope scope) = 0;
+    // Into the per-user Run key, created when missing. Raises UserError
+    // "Failed to set data for 'Harrowmede Screen Capture'" when it cannot be written.
     virtual void WriteAutostart(const std::wstring& programPath) = 0;
-    virtual void DeleteAutostart() = 0;
+    // False when the value is there and cannot be removed (an ordinary user
+    // and the machine-wide key); a missing value is no failure.
+    virtual bool DeleteAutostart(RunKeyScope scope) = 0;
     virtual std::wstring ProgramPath() = 0;
     virtual std::wstring KeyName(std::uint8_t virtualKey) = 0;
     // The windows that show the values.
@@ -88,9 +99,15 @@ public:
     // Button size 1..3 on the main toolbar and the dialog's bars, applied as
     // soon as it is read. Nothing to do where no toolbar is shown.
     virtual void ApplyButtonSize(int /*buttonSize*/) {}
+    // ShowCaption on the main toolbar, applied as soon as it is read.
+    virtual void ApplyShowCaption(bool /*show*/) {}
     virtual void SetHotKeyHint(int slot, const std::wstring& hint) = 0;
     // The hook library's SetList, when the library and the export are found.
     virtual void HandHotKeysToHook(const HotKeyTable& table) = 0;
+    // Quality, Fps and Key Frames to the current screen recorder, when there is one.
+    virtual void ApplyVideoSettings(const Settings& settings) = 0;
+    // An error that does not stop the step that met it, shown to the user.
+    virtual void ReportError(const std::wstring& message) = 0;
 };
 
 // Reads config.ini, the autostart value and HotKey.ini into settings and
@@ -98,9 +115,14 @@ public:
 // raises ConversionError at that key; values read before it stay set.
 void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hotKeys);
 
-// Writes settings and hot keys back, one key at a time, and hands the hot keys
-// to the hook library. A key-frames text that is not an integer raises
-// ConversionError before Key Frames is written; nothing after it is done.
+// Writes settings and hot keys back, one key at a time, applies the video
+// values to the recorder and hands the hot keys to the hook library. The temp
+// folder is normalised (empty: Temp\ in the user data folder) and prepared
+// first: a folder that cannot be created or written raises UserError before
+// anything is written; settings.tempFolder then holds the folder captures go to.
+// An autostart value that cannot be written is reported and the rest still
+// saved. A key-frames text that is not an integer raises ConversionError
+// before Key Frames is written; nothing after it is done.
 void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTable& hotKeys);
 
 // Reading rule: a strict signed 32-bit decimal integer, else ConversionError.

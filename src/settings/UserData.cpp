@@ -19,7 +19,7 @@ constexpr wchar_t kMakerFolder[] = L"Harrowmede\\";
 constexpr wchar_t kProgramFolder[] = L"screen capture\\";
 constexpr wchar_t kInitError[] = L"Can not initialized user data";
 constexpr wchar_t kCreateError[] = L"Can not create user data";
-constexpr wchar_t kRunKey[] = L"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\RUN";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 constexpr const wchar_t* kSettingsFiles[] = {L"Config.ini", L"HotKey.ini", L"Frame.ini", L"Text.ini"};
 
@@ -35,12 +35,16 @@ CalendarDate DateOf(const SYSTEMTIME& time) {
     return CalendarDate{time.wYear, time.wMonth, time.wDay};
 }
 
-UniqueRegKey OpenRunKey(REGSAM access) {
+HKEY RootOf(RunKeyScope scope) { return scope == RunKeyScope::User ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+
+UniqueRegKey OpenRunKey(RunKeyScope scope, REGSAM access) {
     UniqueRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, access, key.Put()) != ERROR_SUCCESS) {
-        key.Release();
-    }
+    if (RegOpenKeyExW(RootOf(scope), kRunKey, 0, access, key.Put()) != ERROR_SUCCESS) key.Release();
     return key;
+}
+
+[[noreturn]] void RefuseCaptureFolder(const std::wstring& folder, const wchar_t* why) {
+    throw UserError(L"The capture folder " + folder + L" cannot be " + why + L".");
 }
 
 }  // namespace
@@ -119,8 +123,20 @@ void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) {
     } while (FindNextFileW(search.Get(), &found));
 }
 
-std::optional<std::wstring> ReadAutostartValue() {
-    const UniqueRegKey key = OpenRunKey(KEY_QUERY_VALUE);
+void PrepareCaptureFolder(const std::wstring& folder) {
+    // Creates every missing level; a relative path or a file of that name is refused.
+    const int created = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    if (created != ERROR_SUCCESS && !(created == ERROR_ALREADY_EXISTS && FolderExists(folder)))
+        RefuseCaptureFolder(folder, L"created");
+    const std::wstring probe = folder + L"~hsc" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    UniqueFile file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file) RefuseCaptureFolder(folder, L"written");
+    file.Reset();
+    DeleteFileW(probe.c_str());
+}
+
+std::optional<std::wstring> ReadAutostartValue(RunKeyScope scope) {
+    const UniqueRegKey key = OpenRunKey(scope, KEY_QUERY_VALUE);
     if (!key) return std::nullopt;
     DWORD type = 0;
     DWORD bytes = 0;
@@ -138,17 +154,20 @@ std::optional<std::wstring> ReadAutostartValue() {
 }
 
 void WriteAutostartValue(const std::wstring& programPath) {
-    const UniqueRegKey key = OpenRunKey(KEY_SET_VALUE);
+    UniqueRegKey key;
     const DWORD bytes = static_cast<DWORD>((programPath.size() + 1) * sizeof(wchar_t));
-    if (!key || RegSetValueExW(key.Get(), kAutostartValueName, 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(programPath.c_str()), bytes) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Put(), nullptr) !=
+            ERROR_SUCCESS ||
+        RegSetValueExW(key.Get(), kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(programPath.c_str()),
+                       bytes) != ERROR_SUCCESS) {
         throw UserError(std::wstring(L"Failed to set data for '") + kAutostartValueName + L"'");
     }
 }
 
-void DeleteAutostartValue() {
-    const UniqueRegKey key = OpenRunKey(KEY_SET_VALUE);
-    if (key) RegDeleteValueW(key.Get(), kAutostartValueName);
+bool DeleteAutostartValue(RunKeyScope scope) {
+    if (!ReadAutostartValue(scope)) return true;
+    const UniqueRegKey key = OpenRunKey(scope, KEY_SET_VALUE);
+    return key && RegDeleteValueW(key.Get(), kAutostartValueName) == ERROR_SUCCESS;
 }
 
 }  // namespace hsc

@@ -2,9 +2,11 @@
 #include <optional>
 #include <string>
 
+#include "settings/Settings.h"
+
 namespace hsc {
 
-// Name of the autostart value under the machine's Run key.
+// Name of the autostart value under the Run keys.
 inline constexpr wchar_t kAutostartValueName[] = L"Harrowmede Screen Capture";
 
 // The local application-data folder followed by "Harrowmede\screen capture\",
@@ -35,10 +37,18 @@ std::wstring ConfigFilePath();
 // position: their creation date (UTC) against today's local date.
 void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition);
 
-// The autostart value under HKLM\...\Run; the key is opened, never created.
-std::optional<std::wstring> ReadAutostartValue();
-// Raises UserError "Failed to set data for 'Harrowmede Screen Capture'".
+// Makes the capture folder ready at OK: every missing level created, then a
+// probe file written and deleted. Raises UserError "The capture folder <path>
+// cannot be created." or "... cannot be written.".
+void PrepareCaptureFolder(const std::wstring& folder);
+
+// The autostart value under ...\CurrentVersion\Run of HKCU or HKLM; the key is
+// opened, never created, for reading.
+std::optional<std::wstring> ReadAutostartValue(RunKeyScope scope);
+// Into HKCU's Run key, created when missing. Raises UserError "Failed to set
+// data for 'Harrowmede Screen Capture'".
 void WriteAutostartValue(const std::wstring& programPath);
-void DeleteAutostartValue();
+// False when the value is there and stays (no right to remove it).
+bool DeleteAutostartValue(RunKeyScope scope);
 
 }  // namespace hsc

@@ -134,9 +134,15 @@ public:
     bool FolderExists(const std::wstring& path) override { return path.rfind(L"C:\\", 0) == 0; }
     void CreateFolder(const std::wstring&) override {}
     void PurgeOldCaptures(const std::wstring&, int) override {}
-    std::optional<std::wstring> ReadAutostart() override { return autostart_; }
+    void PrepareTempFolder(const std::wstring&) override {}
+    std::optional<std::wstring> ReadAutostart(hsc::RunKeyScope scope) override {
+        return scope == hsc::RunKeyScope::User ? autostart_ : std::nullopt;
+    }
     void WriteAutostart(const std::wstring& programPath) override { autostart_ = programPath; }
-    void DeleteAutostart() override { autostart_.reset(); }
+    bool DeleteAutostart(hsc::RunKeyScope scope) override {
+        if (scope == hsc::RunKeyScope::User) autostart_.reset();
+        return true;
+    }
     std::wstring ProgramPath() override { return L"C:\\Program Files\\ScreenCapture.exe"; }
     std::wstring KeyName(std::uint8_t virtualKey) override { return std::to_wstring(virtualKey); }
     void ApplyToolbarArrangement(const std::array<hsc::ButtonPlacement, hsc::kHotKeySlots>&) override {}
@@ -147,6 +153,8 @@ public:
     void HandHotKeysToHook(const hsc::HotKeyTable& table) override {
         Require(table.count >= 0 && table.count <= hsc::kHotKeyCapacity, "hook given a count beyond the table");
     }
+    void ApplyVideoSettings(const hsc::Settings&) override {}
+    void ReportError(const std::wstring&) override {}
 
 private:
     // Writes go to the shared profile, so a save can be loaded again.

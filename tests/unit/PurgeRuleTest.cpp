@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+#include <utility>
+
 #include "settings/PurgeRule.h"
 
 namespace hsc {
@@ -58,14 +62,19 @@ TEST(PurgeRule, DaysBetweenCalendarDates) {
     }
 }
 
-TEST(PurgeRule, OnlyBmpNames) {
-    EXPECT_TRUE(IsCaptureFileName(L"0.bmp"));
-    EXPECT_TRUE(IsCaptureFileName(L"12.BMP"));
-    EXPECT_TRUE(IsCaptureFileName(L"a.b.Bmp"));
-    EXPECT_FALSE(IsCaptureFileName(L"0.bmpx"));
-    EXPECT_FALSE(IsCaptureFileName(L"0.png"));
-    EXPECT_FALSE(IsCaptureFileName(L"bmp"));
-    EXPECT_FALSE(IsCaptureFileName(L""));
+TEST(PurgeRule, OnlyCaptureNames) {
+    // Captures are named n.bmp (NextCaptureName); the user's own pictures in
+    // the same folder must never match.
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"0.bmp", true},        {L"12.bmp", true},      {L"12.BMP", true},     {L"998.Bmp", true},
+        {L"holiday.bmp", false}, {L"12a.bmp", false},    {L"a.b.Bmp", false},   {L"12.bmp.txt", false},
+        {L".bmp", false},        {L"0.bmpx", false},     {L"0.png", false},     {L"bmp", false},
+        {L"", false},            {L"-1.bmp", false},     {L" 1.bmp", false},    {L"1 .bmp", false},
+        {L"\x0661.bmp", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(IsCaptureFileName(name), expected) << std::string(name, name + std::wcslen(name));
+    }
 }
 
 }  // namespace

@@ -43,8 +43,13 @@ public:
     std::set<std::wstring> folders;
     std::vector<std::wstring> created;
     std::vector<std::pair<std::wstring, int>> purges;
-    std::optional<std::wstring> autostart;
-    int autostartDeletes = 0;
+    std::optional<std::wstring> autostart;         // the per-user Run key's value
+    std::optional<std::wstring> machineAutostart;  // the machine-wide one
+    bool machineKeyWritable = true;
+    int autostartDeletes = 0;  // values removed
+    std::vector<std::wstring> prepared;
+    std::vector<std::wstring> errors;
+    std::vector<Settings> videoApplied;
     std::vector<std::array<ButtonPlacement, kHotKeySlots>> arrangements;
     std::vector<int> buttonSizes;
     std::map<int, std::wstring> hints;
@@ -63,11 +68,19 @@ public:
         folders.insert(path);
     }
     void PurgeOldCaptures(const std::wstring& folder, int position) override { purges.emplace_back(folder, position); }
-    std::optional<std::wstring> ReadAutostart() override { return autostart; }
+    void PrepareTempFolder(const std::wstring& folder) override { prepared.push_back(folder); }
+    std::optional<std::wstring>& RunValue(RunKeyScope scope) {
+        return scope == RunKeyScope::User ? autostart : machineAutostart;
+    }
+    std::optional<std::wstring> ReadAutostart(RunKeyScope scope) override { return RunValue(scope); }
     void WriteAutostart(const std::wstring& programPath) override { autostart = programPath; }
-    void DeleteAutostart() override {
+    bool DeleteAutostart(RunKeyScope scope) override {
+        auto& value = RunValue(scope);
+        if (!value) return true;
+        if (scope == RunKeyScope::Machine && !machineKeyWritable) return false;
         ++autostartDeletes;
-        autostart.reset();
+        value.reset();
+        return true;
     }
     std::wstring ProgramPath() override { return kProgram; }
     std::wstring KeyName(std::uint8_t vk) override {
@@ -81,6 +94,8 @@ public:
     void ApplyButtonSize(int size) override { buttonSizes.push_back(size); }
     void SetHotKeyHint(int slot, const std::wstring& hint) override { hints[slot] = hint; }
     void HandHotKeysToHook(const HotKeyTable& table) override { handed.push_back(table); }
+    void ApplyVideoSettings(const Settings& settings) override { videoApplied.push_back(settings); }
+    void ReportError(const std::wstring& message) override { errors.push_back(message); }
 };
 
 std::wstring UserTemp() {
@@ -727,17 +742,26 @@ TEST(SaveSettings, BadKeyFramesStopsBeforeKeyFrames) {
     EXPECT_TRUE(env.handed.empty());
 }
 
-TEST(SaveSettings, AutostartWriteFailureStopsAtThatStep) {
+TEST(SaveSettings, AutostartWriteFailureIsReportedAndTheRestSaved) {
     struct Failing : FakeEnvironment {
         void WriteAutostart(const std::wstring&) override {
             throw UserError(L"Failed to set data for 'Harrowmede Screen Capture'");
         }
     } env;
+    env.machineAutostart = kProgram;
     Settings s = SampleSettings();
-    EXPECT_THROW(SaveSettings(env, s, HotKeyTable{}), UserError);
-    EXPECT_TRUE(env.config.Contains(L"Interface", L"PlaySound"));
-    EXPECT_FALSE(env.config.Contains(L"Video", L"Audio"));
-    EXPECT_TRUE(env.handed.empty());
+    HotKeyTable keys;
+    keys.count = 6;
+    keys.keys[0] = 'Q';
+    SaveSettings(env, s, keys);
+    EXPECT_EQ(env.errors, std::vector<std::wstring>{L"Failed to set data for 'Harrowmede Screen Capture'"});
+    EXPECT_EQ(env.machineAutostart, std::optional<std::wstring>(kProgram)) << "still the only value that starts it";
+    // Every step after the Run key still ran.
+    EXPECT_EQ(env.config.ReadString(L"Video", L"Key Frames", L""), L"12");
+    EXPECT_EQ(env.config.ReadString(L"Audio", L"Rate", L""), L"4");
+    EXPECT_EQ(env.videoApplied.size(), 1u);
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"HotKey0", L""), L"Q");
+    ASSERT_EQ(env.handed.size(), 1u);
 }
 
 TEST(TempFolderSetting, EndsInABackslashHoweverItWasTyped) {

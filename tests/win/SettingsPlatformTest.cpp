@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,9 @@ public:
         if (slot == 0) firstHint = hint;
     }
     void HandHotKeysToHook(const HotKeyTable& table) override { handedCount = table.count; }
+    void ApplyVideoSettings(const Settings&) override {}
+    void ReportError(const std::wstring& message) override { errors.push_back(message); }
+    std::vector<std::wstring> errors;
     int arrangements = 0;
     std::wstring firstHint;
     int handedCount = -1;
@@ -232,7 +237,7 @@ TEST(DefaultFiles, ProvisionedFilesLoadAndSaveThroughTheProfileApi) {
     const std::wstring userData = GetUserDataFolder();
     EnsureTempFolder(userData);
     ProvisionSettingsFiles(userData, DefaultsFolder());
-    DeleteAutostartValue();
+    DeleteAutostartValue(RunKeyScope::User);
 
     TestEnvironment env;
     Settings s;
@@ -398,6 +403,7 @@ TEST(PurgeOldCaptures, DeletesOldBmpFilesOnly) {
     CreateAgedFile(f + L"3.BMP", 0);
     CreateAgedFile(f + L"notes.png", 30);
     CreateAgedFile(f + L"4.bmpx", 30);
+    CreateAgedFile(f + L"holiday.bmp", 30);  // the user's own picture in the folder
 
     PurgeOldCaptures(f, 6);  // "7"
 
@@ -407,6 +413,7 @@ TEST(PurgeOldCaptures, DeletesOldBmpFilesOnly) {
     EXPECT_TRUE(Exists(f + L"3.BMP"));
     EXPECT_TRUE(Exists(f + L"notes.png"));
     EXPECT_TRUE(Exists(f + L"4.bmpx"));
+    EXPECT_TRUE(Exists(f + L"holiday.bmp"));
 
     PurgeOldCaptures(f, 11);  // "No limit"
     EXPECT_TRUE(Exists(f + L"2.bmp"));
@@ -423,31 +430,144 @@ TEST(PurgeOldCaptures, MissingFolderIsQuiet) {
 
 // ---- autostart ----
 
-TEST(Autostart, WriteReadDelete) {
-    const std::wstring path = L"C:\\Program Files\\Harrowmede\\ScreenCapture.exe";
-    DeleteAutostartValue();
-    EXPECT_FALSE(ReadAutostartValue().has_value());
-    WriteAutostartValue(path);
-    EXPECT_EQ(ReadAutostartValue(), std::optional<std::wstring>(path));
+// The Run key's value as another reader sees it.
+std::optional<std::wstring> RunValue(HKEY root) {
+    wchar_t data[1024] = {};
+    DWORD bytes = sizeof data;
+    if (RegGetValueW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", kAutostartValueName, RRF_RT_REG_SZ,
+                     nullptr, data, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(data);
+}
 
-    // LoadSettings' check through the platform environment: another copy's
-    // value is removed.
+void SetMachineRunValue(const std::wstring& data) {
+    UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0, nullptr, 0,
+                              KEY_SET_VALUE, nullptr, key.Put(), nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key.Get(), kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                             static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+// Both Run keys without the program's value, before and after a test.
+class AutostartValues {
+public:
+    AutostartValues() { Clear(); }
+    ~AutostartValues() { Clear(); }
+
+private:
+    static void Clear() {
+        DeleteAutostartValue(RunKeyScope::User);
+        DeleteAutostartValue(RunKeyScope::Machine);
+    }
+};
+
+TEST(Autostart, PerUserValueWrittenReadAndDeleted) {
+    AutostartValues clean;
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
     TestEnvironment env;
     Settings s;
     HotKeyTable keys;
-    ScratchFolder appData;
-    LocalAppDataRedirect redirect(appData.Path());
     LoadSettings(env, s, keys);
     EXPECT_FALSE(s.autostart);
-    EXPECT_FALSE(ReadAutostartValue().has_value());
 
-    env.WriteAutostart(env.ProgramPath());
+    s.autostart = true;
+    SaveSettings(env, s, keys);
+    EXPECT_TRUE(env.errors.empty());
+    EXPECT_EQ(RunValue(HKEY_CURRENT_USER), std::optional<std::wstring>(ProgramPath()));
+    EXPECT_FALSE(RunValue(HKEY_LOCAL_MACHINE).has_value());
+    s.autostart = false;
     LoadSettings(env, s, keys);
     EXPECT_TRUE(s.autostart);
 
-    DeleteAutostartValue();
-    EXPECT_FALSE(ReadAutostartValue().has_value());
-    EXPECT_NO_THROW(DeleteAutostartValue());
+    s.autostart = false;
+    SaveSettings(env, s, keys);
+    EXPECT_FALSE(RunValue(HKEY_CURRENT_USER).has_value());
+    LoadSettings(env, s, keys);
+    EXPECT_FALSE(s.autostart);
+    EXPECT_TRUE(DeleteAutostartValue(RunKeyScope::User)) << "a missing value is no failure";
+}
+
+TEST(Autostart, MachineWideValueOfTheProgramIsRecognisedAndAnotherCopysRemoved) {
+    AutostartValues clean;
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
+    TestEnvironment env;
+    Settings s;
+    HotKeyTable keys;
+
+    // An earlier version's value, in other letter case.
+    std::wstring upper = ProgramPath();
+    for (auto& c : upper) c = static_cast<wchar_t>(towupper(c));
+    SetMachineRunValue(upper);
+    LoadSettings(env, s, keys);
+    EXPECT_TRUE(s.autostart);
+    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE), std::optional<std::wstring>(upper));
+
+    // Saved on, it moves to the user's own key.
+    SaveSettings(env, s, keys);
+    EXPECT_EQ(RunValue(HKEY_CURRENT_USER), std::optional<std::wstring>(ProgramPath()));
+    EXPECT_FALSE(RunValue(HKEY_LOCAL_MACHINE).has_value());
+
+    DeleteAutostartValue(RunKeyScope::User);
+    SetMachineRunValue(L"C:\\Old\\ScreenCapture.exe");
+    LoadSettings(env, s, keys);
+    EXPECT_FALSE(s.autostart);
+    EXPECT_FALSE(RunValue(HKEY_LOCAL_MACHINE).has_value());
+}
+
+// ---- capture folder chosen at OK ----
+
+TEST(CaptureFolder, MissingLevelsAreCreatedAndTheFolderLeftEmpty) {
+    ScratchFolder folder;
+    const std::wstring target = folder.Path() + L"Shots\\2026\\Dezember\\";
+    PrepareCaptureFolder(target);
+    EXPECT_TRUE(FolderExists(target));
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(FindFirstFileW((target + L"*").c_str(), &found));
+    int entries = 0;
+    if (search) {
+        do {
+            if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..") ++entries;
+        } while (FindNextFileW(search.Get(), &found));
+    }
+    EXPECT_EQ(entries, 0) << "the probe file is gone";
+    EXPECT_NO_THROW(PrepareCaptureFolder(target));
+}
+
+TEST(CaptureFolder, RefusedWithTheFolderNamed) {
+    ScratchFolder folder;
+    WriteBytes(folder.Path() + L"file", "x");
+    const std::wstring cases[] = {folder.Path() + L"file\\", folder.Path() + L"file\\below\\", L"relative\\"};
+    for (const auto& target : cases) {
+        try {
+            PrepareCaptureFolder(target);
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.Message(), L"The capture folder " + target + L" cannot be created.");
+        }
+    }
+}
+
+TEST(CaptureFolder, SaveSettingsRefusesBeforeWritingAnything) {
+    ScratchFolder appData;
+    LocalAppDataRedirect redirect(appData.Path());
+    const std::wstring userData = GetUserDataFolder();
+    WriteBytes(appData.Path() + L"file", "x");
+    TestEnvironment env;
+    Settings s;
+    s.tempFolder = appData.Path() + L"file\\Shots";
+    EXPECT_THROW(SaveSettings(env, s, HotKeyTable{}), UserError);
+    EXPECT_FALSE(Exists(userData + L"config.ini"));
+    EXPECT_FALSE(Exists(userData + L"HotKey.ini"));
+
+    s.tempFolder = L"  " + appData.Path() + L"Shots";
+    SaveSettings(env, s, HotKeyTable{});
+    EXPECT_EQ(s.tempFolder, appData.Path() + L"Shots\\");
+    EXPECT_EQ(IniProfileStore(userData + L"config.ini").ReadString(L"OutPut", L"TempFolder", L""), s.tempFolder);
+    EXPECT_TRUE(FolderExists(s.tempFolder));
 }
 
 TEST(PlatformEnvironment, CreateFolderFailureIsAUserDataError) {
