@@ -7,7 +7,7 @@
 
 namespace hsc {
 
-inline constexpr int kTextFigureCount = 9;  // codes 0..8: the plain box and eight callouts
+inline constexpr int kTextFigureCount = 9;   // codes 0..8: the plain box and eight callouts
 inline constexpr int kTextFigureInset = 10;  // the inner frame's distance from the area
 inline constexpr int kTextShadowOffset = 5;
 inline constexpr int kTextMaxOpacityStep = 25;
@@ -26,8 +26,10 @@ struct TextFigureGeometry {
 // running to the frame's corner, corners chamfered when round.
 TextFigureGeometry ComputeTextFigure(int figureCode, bool round, int left, int top, int right, int bottom);
 
-// Whether an area is large enough to hold a figure: the inner frame keeps at
-// least one pixel each way. Smaller areas are drawn as nothing.
+// Whether an area is large enough to hold a figure: the inner frame, 10
+// pixels in, keeps at least one pixel each way, so the area is at least 21
+// pixels wide and high. Every vertex of a figure that fits, its shadow's too,
+// lies inside the area; smaller areas are drawn as nothing.
 bool TextFigureFits(int left, int top, int right, int bottom);
 
 // The mask value that paints a layer at opacity step 0..25 (held to the range):

@@ -7,7 +7,7 @@ namespace hsc {
 // The text font as the font dialog and Text.ini give it.
 struct TextFont {
     std::wstring face = L"MS Sans Serif";
-    int size = 8;  // points; 0 is the system's default height
+    int size = 8;             // points; 0 is the system's default height
     std::uint32_t color = 0;  // COLORREF 0x00BBGGRR
     bool bold = false;
     bool italic = false;

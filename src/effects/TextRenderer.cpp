@@ -1,0 +1,155 @@
+#include <windows.h>
+
+#include "effects/TextRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+#include "effects/BorderEffect.h"
+#include "effects/TextGeometry.h"
+#include "image/GdiImage.h"
+#include "image/Mask.h"
+#include "ui/Errors.h"
+#include "ui/Handles.h"
+
+namespace hsc {
+namespace {
+
+constexpr int kScreenDpi = 96;
+constexpr int kPointsPerInch = 72;
+constexpr UINT kAlignFormats[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+
+// A COLORREF as GDI draws it: a system colour (0xFF0000nn, as older settings
+// files hold the window-text colour) is looked up, the spare byte dropped.
+COLORREF DrawnColor(std::uint32_t color) {
+    if ((color & 0xFFFFFF00u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFF));
+    return color & 0xFFFFFF;
+}
+
+// A 32-bit top-down DIB section selected into its own memory DC; GDI and the
+// code below both draw on its pixels.
+class Surface {
+public:
+    Surface(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+        const BITMAPINFO info = TopDownBitmapInfo(width, height, 32);
+        void* data = nullptr;
+        bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0));
+        if (!dc_ || !bitmap_ || !data) throw UserError(L"Out of system resources");
+        bits_ = static_cast<std::uint32_t*>(data);
+        old_ = SelectObject(dc_.Get(), bitmap_.Get());
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    ~Surface() { SelectObject(dc_.Get(), old_); }
+
+    HDC Dc() const { return dc_.Get(); }
+    // The pixels, once GDI has finished drawing on them.
+    std::uint32_t* Bits() const {
+        GdiFlush();
+        return bits_;
+    }
+    std::size_t PixelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+
+    // A closed polygon filled with fill and edged one pixel wide with edge.
+    void Polygon(const std::vector<Point>& vertices, COLORREF fill, COLORREF edge) const {
+        static_assert(sizeof(Point) == sizeof(POINT));
+        const UniqueBrush brush(CreateSolidBrush(fill));
+        const UniquePen pen(CreatePen(PS_SOLID, 1, edge));
+        const ScopedSelect selectBrush(dc_.Get(), brush.Get());
+        const ScopedSelect selectPen(dc_.Get(), pen.Get());
+        ::Polygon(dc_.Get(), reinterpret_cast<const POINT*>(vertices.data()), static_cast<int>(vertices.size()));
+    }
+
+private:
+    int width_;
+    int height_;
+    UniqueMemoryDC dc_;
+    UniqueBitmap bitmap_;
+    std::uint32_t* bits_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+UniqueFont CreateTextFont(const TextFont& font) {
+    LOGFONTW record{};
+    record.lfHeight = font.size == 0 ? 0 : -MulDiv(font.size, kScreenDpi, kPointsPerInch);
+    record.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    record.lfItalic = font.italic;
+    record.lfUnderline = font.underline;
+    record.lfStrikeOut = font.strikeOut;
+    record.lfCharSet = DEFAULT_CHARSET;
+    // The face is cut to what the record holds, with its terminator.
+    const std::size_t length = std::min(font.face.size(), std::size(record.lfFaceName) - 1);
+    std::wmemcpy(record.lfFaceName, font.face.data(), length);
+    return UniqueFont(CreateFontIndirectW(&record));
+}
+
+// Text in the colour layer: wrapped at word breaks, aligned, "&" marking the
+// next character, clipped to rect, the cells behind it in the background colour.
+void DrawBoxText(const Surface& layer, const TextStyle& style, const std::wstring& text, RECT rect) {
+    if (text.empty() || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    const UniqueFont font = CreateTextFont(style.font);
+    const HDC dc = layer.Dc();
+    const ScopedSelect selectFont(dc, font ? static_cast<HGDIOBJ>(font.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, DrawnColor(style.font.color));
+    SetBkColor(dc, DrawnColor(style.backColor));
+    SetBkMode(dc, OPAQUE);
+    const auto align = static_cast<std::size_t>(std::clamp(static_cast<int>(style.align), 0, 2));
+    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_TOP | kAlignFormats[align]);
+    SelectClipRgn(dc, nullptr);
+}
+
+}  // namespace
+
+void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, const std::wstring& text,
+                      const Rect& area) {
+    if (!TextFigureFits(area.left, area.top, area.right, area.bottom)) return;
+    // The layers cover the part of the area inside the target, in its own coordinates.
+    const Rect place = Intersection(area, {0, 0, target.width, target.height});
+    if (place.Empty()) return;
+    const int width = place.Width(), height = place.Height();
+    const TextFigureGeometry figure =
+        ComputeTextFigure(figureCode, style.round, area.left - place.left, area.top - place.top,
+                          area.right - place.left, area.bottom - place.top);
+
+    // The mask: each polygon painted in the grey of its opacity on white.
+    Mask mask(width, height, 255);
+    {
+        const Surface grey(width, height);
+        std::memset(grey.Bits(), 0xFF, grey.PixelCount() * sizeof(std::uint32_t));
+        const COLORREF shadowGrey = RGB(0, 0, TextMaskValue(style.shadowOpacity));
+        const COLORREF boxGrey = RGB(0, 0, TextMaskValue(style.backOpacity));
+        grey.Polygon(figure.shadow, shadowGrey, shadowGrey);
+        grey.Polygon(figure.outline, boxGrey, boxGrey);
+        // The grey is in the low byte of each pixel.
+        const std::uint32_t* bits = grey.Bits();
+        std::transform(bits, bits + grey.PixelCount(), mask.values.begin(),
+                       [](std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); });
+    }
+
+    // The colour layer: the shadow, the box with its outline, the text.
+    Image layer(width, height, 0);
+    {
+        const Surface colours(width, height);
+        const COLORREF shadow = DrawnColor(style.shadowColor);
+        colours.Polygon(figure.shadow, shadow, shadow);
+        colours.Polygon(figure.outline, DrawnColor(style.backColor), DrawnColor(style.outlineColor));
+        const Rect& t = figure.textRect;
+        DrawBoxText(colours, style, text, {t.left, t.top, t.right, t.bottom});
+        std::memcpy(layer.pixels.data(), colours.Bits(), colours.PixelCount() * sizeof(std::uint32_t));
+    }
+
+    if (place == Rect{0, 0, target.width, target.height}) {
+        BlendByMask(target, mask, layer);
+        return;
+    }
+    Image base(width, height, 0);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(base.Row(y), target.Row(place.top + y) + place.left, width * sizeof(std::uint32_t));
+    BlendByMask(base, mask, layer);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(target.Row(place.top + y) + place.left, base.Row(y), width * sizeof(std::uint32_t));
+}
+
+}  // namespace hsc
