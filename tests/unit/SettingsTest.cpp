@@ -11,6 +11,7 @@
 #include "settings/HotKeys.h"
 #include "settings/ProfileStore.h"
 #include "settings/Settings.h"
+#include "settings/TempFolder.h"
 #include "ui/Errors.h"
 
 namespace hsc {
@@ -52,6 +53,7 @@ public:
     std::vector<Settings> videoApplied;
     std::vector<std::array<ButtonPlacement, kHotKeySlots>> arrangements;
     std::vector<int> buttonSizes;
+    std::vector<bool> captions;
     std::map<int, std::wstring> hints;
     std::vector<HotKeyTable> handed;
 
@@ -92,6 +94,7 @@ public:
         arrangements.push_back(p);
     }
     void ApplyButtonSize(int size) override { buttonSizes.push_back(size); }
+    void ApplyShowCaption(bool show) override { captions.push_back(show); }
     void SetHotKeyHint(int slot, const std::wstring& hint) override { hints[slot] = hint; }
     void HandHotKeysToHook(const HotKeyTable& table) override { handed.push_back(table); }
     void ApplyVideoSettings(const Settings& settings) override { videoApplied.push_back(settings); }
@@ -503,15 +506,50 @@ TEST(LoadSettings, CountIsKeptWithinTheTable) {
     }
 }
 
-TEST(LoadSettings, AutostartOfAnotherCopyIsDeleted) {
-    FakeEnvironment env;
-    env.autostart = L"C:\\Old\\ScreenCapture.exe";
-    Settings s;
-    HotKeyTable keys;
-    LoadSettings(env, s, keys);
-    EXPECT_FALSE(s.autostart);
-    EXPECT_EQ(env.autostartDeletes, 1);
-    EXPECT_FALSE(env.autostart.has_value());
+TEST(LoadSettings, AutostartInEitherRunKey) {
+    struct Case {
+        const char* what;
+        std::optional<std::wstring> user, machine;
+        bool machineWritable;
+        bool on;
+        std::optional<std::wstring> userAfter, machineAfter;
+    };
+    const std::wstring other = L"C:\\Old\\ScreenCapture.exe";
+    const std::wstring ours = kProgram;
+    const Case cases[] = {
+        {"per-user value", ours, std::nullopt, true, true, ours, std::nullopt},
+        {"machine-wide value of the program", std::nullopt, ours, true, true, std::nullopt, ours},
+        {"both", ours, ours, true, true, ours, ours},
+        {"another copy's, per user", other, std::nullopt, true, false, std::nullopt, std::nullopt},
+        {"another copy's, machine-wide", std::nullopt, other, true, false, std::nullopt, std::nullopt},
+        {"another copy's, machine-wide, no right", std::nullopt, other, false, false, std::nullopt, other},
+        {"another copy's per user, ours machine-wide", other, ours, true, true, std::nullopt, ours},
+    };
+    for (const auto& c : cases) {
+        FakeEnvironment env;
+        env.autostart = c.user;
+        env.machineAutostart = c.machine;
+        env.machineKeyWritable = c.machineWritable;
+        Settings s;
+        HotKeyTable keys;
+        LoadSettings(env, s, keys);
+        EXPECT_EQ(s.autostart, c.on) << c.what;
+        EXPECT_EQ(env.autostart, c.userAfter) << c.what;
+        EXPECT_EQ(env.machineAutostart, c.machineAfter) << c.what;
+        EXPECT_TRUE(env.errors.empty()) << c.what;
+    }
+}
+
+TEST(LoadSettings, ShowCaptionReachesTheToolbar) {
+    for (const wchar_t* stored : {L"0", L"1", L"5"}) {
+        FakeEnvironment env;
+        env.config.WriteString(L"Interface", L"ShowCaption", stored);
+        Settings s;
+        HotKeyTable keys;
+        LoadSettings(env, s, keys);
+        EXPECT_EQ(env.captions, std::vector<bool>{s.showCaption});
+        EXPECT_EQ(s.showCaption, std::wstring(stored) != L"0");
+    }
 }
 
 TEST(LoadSettings, OutOfRangeFormatAndSize) {
@@ -716,14 +754,37 @@ TEST(SaveSettings, EmptyTempFolderSavesUserTemp) {
     EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L""), UserTemp());
 }
 
-TEST(SaveSettings, AutostartOffDeletesTheValue) {
-    FakeEnvironment env;
-    env.autostart = kProgram;
-    Settings s = SampleSettings();
-    s.autostart = false;
-    SaveSettings(env, s, HotKeyTable{});
-    EXPECT_FALSE(env.autostart.has_value());
-    EXPECT_EQ(env.autostartDeletes, 1);
+TEST(SaveSettings, AutostartValueGoesToTheUsersRunKey) {
+    struct Case {
+        const char* what;
+        bool on;
+        std::optional<std::wstring> user, machine;
+        bool machineWritable;
+        std::optional<std::wstring> userAfter, machineAfter;
+        size_t errors;
+    };
+    const std::wstring ours = kProgram;
+    const Case cases[] = {
+        {"on", true, std::nullopt, std::nullopt, true, ours, std::nullopt, 0},
+        {"on, moved from the machine-wide key", true, std::nullopt, ours, true, ours, std::nullopt, 0},
+        {"on, machine-wide value stays without the right", true, std::nullopt, ours, false, ours, ours, 0},
+        {"off", false, ours, std::nullopt, true, std::nullopt, std::nullopt, 0},
+        {"off, machine-wide value removed", false, ours, ours, true, std::nullopt, std::nullopt, 0},
+        {"off, machine-wide value stays: reported", false, std::nullopt, ours, false, std::nullopt, ours, 1},
+    };
+    for (const auto& c : cases) {
+        FakeEnvironment env;
+        env.autostart = c.user;
+        env.machineAutostart = c.machine;
+        env.machineKeyWritable = c.machineWritable;
+        Settings s = SampleSettings();
+        s.autostart = c.on;
+        SaveSettings(env, s, HotKeyTable{});
+        EXPECT_EQ(env.autostart, c.userAfter) << c.what;
+        EXPECT_EQ(env.machineAutostart, c.machineAfter) << c.what;
+        EXPECT_EQ(env.errors.size(), c.errors) << c.what;
+        EXPECT_TRUE(env.config.Contains(L"Audio", L"Track")) << c.what;
+    }
 }
 
 TEST(SaveSettings, BadKeyFramesStopsBeforeKeyFrames) {
@@ -738,8 +799,61 @@ TEST(SaveSettings, BadKeyFramesStopsBeforeKeyFrames) {
     EXPECT_FALSE(env.config.Contains(L"Video", L"Key Frames"));
     EXPECT_FALSE(env.config.Contains(L"Audio", L"Rate"));
     EXPECT_FALSE(env.hotKeyIni.Contains(L"HotKey", L"Count"));
+    EXPECT_TRUE(env.videoApplied.empty());
     EXPECT_TRUE(env.hints.empty());
     EXPECT_TRUE(env.handed.empty());
+}
+
+TEST(SaveSettings, VideoValuesReachTheRecorderOnceWritten) {
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    SaveSettings(env, s, HotKeyTable{});
+    ASSERT_EQ(env.videoApplied.size(), 1u);
+    EXPECT_EQ(env.videoApplied[0].videoQuality, 90);
+    EXPECT_EQ(env.videoApplied[0].fps, 30);
+    EXPECT_EQ(env.videoApplied[0].keyFrames, L"12");
+}
+
+TEST(SaveSettings, TempFolderIsNormalisedAndPreparedFirst) {
+    const std::pair<const wchar_t*, std::wstring> cases[] = {
+        {L"  D:\\Shots ", L"D:\\Shots\\"},
+        {L"C:\\", L"C:\\"},
+        {L"   ", UserTemp()},
+        {L"", UserTemp()},
+    };
+    for (const auto& [typed, folder] : cases) {
+        FakeEnvironment env;
+        Settings s = SampleSettings();
+        s.tempFolder = typed;
+        SaveSettings(env, s, HotKeyTable{});
+        EXPECT_EQ(env.prepared, std::vector<std::wstring>{folder});
+        EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L""), folder);
+        EXPECT_EQ(s.tempFolder, folder) << "the folder captures go to from now on";
+    }
+}
+
+TEST(SaveSettings, RefusedTempFolderWritesNothing) {
+    struct Refusing : FakeEnvironment {
+        void PrepareTempFolder(const std::wstring& folder) override {
+            throw UserError(L"The capture folder " + folder + L" cannot be created.");
+        }
+    } env;
+    Settings s = SampleSettings();
+    s.autostart = true;
+    HotKeyTable keys;
+    keys.count = 6;
+    try {
+        SaveSettings(env, s, keys);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"The capture folder D:\\caps\\ cannot be created.");
+    }
+    EXPECT_FALSE(env.config.Contains(L"OutPut", L"OutPut"));
+    EXPECT_FALSE(env.hotKeyIni.Contains(L"HotKey", L"Count"));
+    EXPECT_FALSE(env.autostart.has_value());
+    EXPECT_TRUE(env.videoApplied.empty());
+    EXPECT_TRUE(env.handed.empty());
+    EXPECT_EQ(s.tempFolder, L"D:\\caps\\");
 }
 
 TEST(SaveSettings, AutostartWriteFailureIsReportedAndTheRestSaved) {
@@ -762,6 +876,25 @@ TEST(SaveSettings, AutostartWriteFailureIsReportedAndTheRestSaved) {
     EXPECT_EQ(env.videoApplied.size(), 1u);
     EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"HotKey0", L""), L"Q");
     ASSERT_EQ(env.handed.size(), 1u);
+}
+
+TEST(TempFolderSetting, TypedFolderIsNormalised) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\", L"C:\\"},
+        {L"C:\\Shots", L"C:\\Shots\\"},
+        {L"C:\\Shots\\", L"C:\\Shots\\"},
+        {L" \tC:\\My Shots  ", L"C:\\My Shots\\"},
+        {L"\\\\server\\share", L"\\\\server\\share\\"},
+        {L"   ", L""},
+        {L"", L""},
+    };
+    for (const auto& [typed, expected] : cases) {
+        EXPECT_EQ(NormaliseTempFolder(typed), expected) << std::string(typed, typed + std::wcslen(typed));
+    }
+    // Browse: a chosen folder replaces the field; no path leaves it as it was.
+    EXPECT_EQ(BrowsedTempFolder(L"D:\\Old\\", L"C:\\"), L"C:\\");
+    EXPECT_EQ(BrowsedTempFolder(L"D:\\Old\\", L"E:\\New"), L"E:\\New\\");
+    EXPECT_EQ(BrowsedTempFolder(L"D:\\Old\\", L""), L"D:\\Old\\");
 }
 
 TEST(TempFolderSetting, EndsInABackslashHoweverItWasTyped) {

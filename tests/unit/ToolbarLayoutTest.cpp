@@ -62,3 +62,95 @@ TEST(ToolbarArrangement, AllHiddenLeavesOnlyFixedButtons) {
     EXPECT_TRUE(bars.shown.empty());
     EXPECT_EQ(Tags(LayOutMainToolbar(bars, kMainOrder), true), (std::vector<int>{6, 7, 8}));
 }
+
+namespace {
+// A bar whose buttons sit side by side from x = 0, each `width` wide.
+std::vector<BarButton> Bar(const std::vector<int>& tags, int width) {
+    std::vector<BarButton> bar;
+    for (std::size_t i = 0; i < tags.size(); ++i) bar.push_back({tags[i], static_cast<int>(i) * width, width});
+    return bar;
+}
+}  // namespace
+
+TEST(ToolbarDrag, DropPositionGivesTheInsertIndex) {
+    // The dialog's Tools Bar has buttons 66 wide, the Hide Button bar 40.
+    const auto shown = Bar({0, 1, 2, 3}, 66);
+    const auto hidden = Bar({4, 5}, 40);
+    struct Case {
+        const char* what;
+        const std::vector<BarButton>* bar;
+        int tag;
+        int width;
+        int x;
+        int index;
+    } cases[] = {
+        // Staying on its bar the button's left becomes x - 33.
+        {"same bar, over its own place", &shown, 1, 66, 99, 1},
+        {"same bar, right half of the next button", &shown, 0, 66, 100, 1},
+        {"same bar, left of the next button's left", &shown, 0, 66, 98, 0},
+        {"same bar, to the end", &shown, 0, 66, 260, 3},
+        {"same bar, to the front", &shown, 3, 66, 5, 0},
+        // From the other bar its left becomes x + half the first button's width.
+        {"other bar, at the left edge", &shown, 4, 40, 0, 1},
+        {"other bar, middle", &shown, 4, 40, 140, 3},
+        {"other bar, past the end", &shown, 4, 40, 400, 4},
+        {"into the hidden bar", &hidden, 2, 66, 30, 2},
+        // A drop on a button gives that button's left plus the x within it.
+        {"on button 2 from its own bar", &shown, 0, 66, 132 + 10, 1},
+        {"on button 2 from the other bar", &shown, 5, 40, 132 + 10, 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DropInsertIndex(*c.bar, c.tag, c.width, c.x), c.index) << c.what;
+    EXPECT_EQ(DropInsertIndex({}, 3, 66, 17), 0) << "empty bar";
+}
+
+TEST(ToolbarDrag, DropsMoveButtonsAndPlacementsFollow) {
+    CaptureButtonBars bars;
+    // Video into the hidden bar, then Full Screen after it, Audio to the front.
+    DropCaptureButton(bars, 4, CaptureBar::Hidden, 0);
+    DropCaptureButton(bars, 0, CaptureBar::Hidden, 1);
+    DropCaptureButton(bars, 5, CaptureBar::Shown, 0);
+    EXPECT_EQ(bars.shown, (std::vector<int>{5, 1, 2, 3}));
+    EXPECT_EQ(bars.hidden, (std::vector<int>{4, 0}));
+    // An index beyond the bar puts it at the end.
+    DropCaptureButton(bars, 1, CaptureBar::Shown, 99);
+    EXPECT_EQ(bars.shown, (std::vector<int>{5, 2, 3, 1}));
+
+    const auto placements = PlacementsOf(bars);
+    const ButtonPlacement expected[] = {{5, true}, {2, true}, {3, true}, {1, true}, {4, false}, {0, false}};
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        EXPECT_EQ(placements[i].tag, expected[i].tag) << i;
+        EXPECT_EQ(placements[i].shown, expected[i].shown) << i;
+    }
+    // The placements bring the same bars back.
+    CaptureButtonBars again;
+    ArrangeCaptureButtons(again, placements);
+    EXPECT_EQ(again.shown, bars.shown);
+    EXPECT_EQ(again.hidden, bars.hidden);
+}
+
+TEST(ToolbarDrag, HidingAllSix) {
+    CaptureButtonBars bars;
+    for (int tag : {3, 0, 5, 1, 4, 2}) DropCaptureButton(bars, tag, CaptureBar::Hidden, 6);
+    EXPECT_TRUE(bars.shown.empty());
+    EXPECT_EQ(bars.hidden, (std::vector<int>{3, 0, 5, 1, 4, 2}));
+    for (const auto& p : PlacementsOf(bars)) EXPECT_FALSE(p.shown);
+    EXPECT_EQ(Tags(LayOutMainToolbar(bars, kMainOrder), true), (std::vector<int>{6, 7, 8}));
+}
+
+TEST(ToolbarLook, ButtonSizes) {
+    struct Case {
+        int size;
+        bool caption;
+        MainToolbarLook look;
+    } cases[] = {
+        {1, true, {24, 41, 26}},  {2, true, {32, 49, 44}},  {3, true, {48, 58, 55}},
+        {1, false, {24, 32, 32}}, {2, false, {32, 40, 40}}, {3, false, {48, 56, 56}},
+        {0, true, {32, 49, 44}},  {4, false, {32, 40, 40}},
+    };
+    for (const auto& c : cases) {
+        const MainToolbarLook look = MainToolbarLookOf(c.size, c.caption);
+        EXPECT_EQ(look.imageSize, c.look.imageSize) << c.size << c.caption;
+        EXPECT_EQ(look.buttonWidth, c.look.buttonWidth) << c.size << c.caption;
+        EXPECT_EQ(look.buttonHeight, c.look.buttonHeight) << c.size << c.caption;
+    }
+}
