@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 
-#include "app/AppSettingsEnvironment.h"
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
@@ -12,6 +11,7 @@
 #include "recording/TScreenCam.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
+#include "settings/TConfig.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -33,17 +33,18 @@ Application::~Application() {
     ask_.reset();
     editor_.reset();
     captureForm_.reset();
+    options_.reset();
     mainForm_.reset();
     theApplication = nullptr;
 }
 
 void Application::CreateWindows() {
     mainForm_ = std::make_unique<TzForm>();
-    // The settings are loaded once every window that shows them exists.
+    // The Options dialog lives for the whole run; the settings are loaded through
+    // it once every window that shows them exists.
+    options_ = std::make_unique<TConfig>(mainForm_->Handle());
     GuardedDispatch(mainForm_->Handle(), [this] {
-        AppSettingsEnvironment environment(*mainForm_);
-        LoadSettings(environment, CurrentSettings, HotKeys);
-        TempFolderPath = CurrentSettings.tempFolder;
+        options_->LoadSettings();
         return 0;
     });
     // The toolbar is on the screen before the windows it opens are made, which

@@ -21,6 +21,7 @@ class TVideoForm;
 class TVideoAsk;
 class TAudioForm;
 class TScreenCam;
+class TConfig;
 
 // The program-wide state and the windows, created once by the entry point.
 // Windows reach each other and the shared state through App().
@@ -44,6 +45,7 @@ public:
     TVideoForm& VideoForm() { return *videoForm_; }
     TVideoAsk& VideoAsk() { return *videoAsk_; }
     TAudioForm& AudioForm() { return *audioForm_; }
+    TConfig& Options() { return *options_; }
     // The screen recorder of the current Video command; none before the first.
     TScreenCam* Recorder() { return recorder_.get(); }
     // A new recorder with the current Video settings, for a new Video command.
@@ -74,6 +76,7 @@ public:
 private:
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<TzForm> mainForm_;
+    std::unique_ptr<TConfig> options_;
     std::unique_ptr<TCaptureForm> captureForm_;
     std::unique_ptr<TEditor> editor_;
     std::unique_ptr<TAsk> ask_;

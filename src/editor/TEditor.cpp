@@ -18,6 +18,7 @@
 #include "image/Thumbnail.h"
 #include "settings/IniProfileStore.h"
 #include "settings/Settings.h"
+#include "settings/TConfig.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
 #include "ui/Menus.h"
@@ -519,13 +520,18 @@ void TEditor::SizeColumns() {
 
 void TEditor::ToolButton11Click() {
     if (!ConfirmPendingEdit()) return;
-    App().MainForm().ReportUnavailable(Command::Options);
+    App().Options().ShowAsLeft();
 }
 
 void TEditor::DropDownFormatMenu(HWND owner, const RECT& button) {
     const UINT id = TrackPopupMenu(popupMenu2_.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
                                    button.left, button.bottom, 0, owner, nullptr);
     if (id >= kFormatBase && id < kFormatBase + 4) Bmp1Click(static_cast<int>(id - kFormatBase));
+}
+
+void TEditor::SetDefaultFormat(int formatIndex) {
+    formatIndex_ = formatIndex;
+    CheckFormatItem(formatIndex_);
 }
 
 void TEditor::CheckFormatItem(int formatIndex) {

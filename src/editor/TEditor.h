@@ -44,6 +44,8 @@ public:
     int CurrentIndex() const { return currentIndex_; }
     // The mail format menu under a button; a choice mails the capture at once.
     void DropDownFormatMenu(HWND owner, const RECT& button);
+    // The Options dialog's default format: the save dialog's file type and the format menu's check.
+    void SetDefaultFormat(int formatIndex);
 
     // Every library command first settles a pending crop or text box: asks,
     // then applies or discards it; false (Cancel) when the command must stop.
