@@ -16,6 +16,7 @@
 #include "recording/TAudioForm.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
+#include "settings/TConfig.h"
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
@@ -62,16 +63,6 @@ constexpr ButtonInfo kButtons[kToolbarButtonCount] = {
     {L"Shape", BTNS_DROPDOWN},     {L"Video", BTNS_BUTTON},   {L"Audio", BTNS_BUTTON},
     {L"Tools", BTNS_BUTTON},       {L"Options", BTNS_BUTTON}, {L"Products", BTNS_BUTTON},
 };
-
-// Names used where the program tells the user about a command.
-constexpr const wchar_t* kCommandNames[] = {
-    L"Full Screen Capture", L"Window Capture", L"Scroll Capture", L"Shape Capture",
-    L"Video Capture",       L"Audio Capture",  L"Tools",          L"Options",
-};
-
-std::wstring UnavailableText(Command command) {
-    return std::wstring(kCommandNames[Tag(command)]) + L" is not available in this version.";
-}
 
 // The shape items of the drop-down and of the tray, in the same order.
 constexpr OverlayShape kShapes[] = {OverlayShape::Rectangle, OverlayShape::Ellipse, OverlayShape::Polygon};
@@ -314,7 +305,7 @@ void TzForm::RunCommand(Command command) {
                                           hints_[Tag(Command::Video)] + L" Stop recording");
             break;
         case Command::Audio: app.AudioForm().ShowForCommand(); break;
-        case Command::Options: ReportUnavailable(command); break;
+        case Command::Options: app.Options().ShowFromMainWindow(); break;
         case Command::None:
         case Command::Products: break;
     }
@@ -358,19 +349,7 @@ void TzForm::EndCommand() {
     EnableTrayItems(kIdleTrayItems, true);
 }
 
-// Commands whose windows this version does not have yet say so and leave the
-// program ready for the next command.
-void TzForm::ReportUnavailable(Command command) {
-    CommandEnd end;
-    MessageBoxW(Handle(), UnavailableText(command).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
-    App().CurrentCommand = Command::None;
-}
-
-// Until the Options dialog exists its pages answer as the Options command does,
-// without ending the command of the window that asks.
-void TzForm::ShowOptions(int /*page*/) {
-    MessageBoxW(GetActiveWindow(), UnavailableText(Command::Options).c_str(), kAppTitle, MB_OK | MB_ICONINFORMATION);
-}
+void TzForm::ShowOptions(int page) { App().Options().ShowOnPage(page); }
 
 void TzForm::SetTrayIcon(int image) {
     if (TrayIcon) TrayIcon->SetIcon(UniqueIcon(ImageList_GetIcon(imageList1_.Get(), image, ILD_NORMAL)));

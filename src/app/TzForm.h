@@ -72,8 +72,6 @@ public:
     // The help items, which the library's help menu runs too.
     void HelpClick();
     void Submitmyquestion1Click();
-    // Tells the user that a command is not part of this version yet.
-    void ReportUnavailable(Command command);
     // The Options dialog opened on one of its pages, by the recording windows.
     void ShowOptions(int page);
     // The tray icon shows picture `image` of ImageList1, with this hint.
