@@ -7,6 +7,7 @@
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
+#include "effects/TTextForm.h"
 #include "recording/TAudioForm.h"
 #include "recording/TScreenCam.h"
 #include "recording/TVideoAsk.h"
@@ -32,6 +33,8 @@ Application::~Application() {
     videoForm_.reset();
     ask_.reset();
     editor_.reset();
+    // Owned by the library window, the text window went with it.
+    textForm_.reset();
     captureForm_.reset();
     options_.reset();
     mainForm_.reset();
@@ -56,6 +59,8 @@ void Application::CreateWindows() {
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
     captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();
+    textForm_ = std::make_unique<TTextForm>(editor_->Handle());
+    editor_->SetTextTool(*textForm_);
     ask_ = std::make_unique<TAsk>(mainForm_->ImageList4());
     videoForm_ = std::make_unique<TVideoForm>();
     videoAsk_ = std::make_unique<TVideoAsk>(mainForm_->ImageList4());

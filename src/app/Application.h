@@ -21,6 +21,7 @@ class TVideoForm;
 class TVideoAsk;
 class TAudioForm;
 class TScreenCam;
+class TTextForm;
 class TConfig;
 
 // The program-wide state and the windows, created once by the entry point.
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<TConfig> options_;
     std::unique_ptr<TCaptureForm> captureForm_;
     std::unique_ptr<TEditor> editor_;
+    std::unique_ptr<TTextForm> textForm_;
     std::unique_ptr<TAsk> ask_;
     std::unique_ptr<TVideoForm> videoForm_;
     std::unique_ptr<TVideoAsk> videoAsk_;
