@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ToolbarLayout.h"
 #include "settings/HotKeys.h"
 #include "settings/ProfileStore.h"
 #include "settings/Settings.h"
@@ -672,6 +673,31 @@ TEST(SaveSettings, WritesEveryValue) {
     ASSERT_EQ(env.handed.size(), 1u);
     EXPECT_EQ(env.handed[0].count, 6);
     EXPECT_EQ(env.handed[0].keys, keys.keys);
+}
+
+TEST(SaveSettings, DraggedArrangementIsWrittenAsButtonAndIsShow) {
+    // Video dragged into the hidden bar, Audio dropped on the Tools Bar's front.
+    CaptureButtonBars bars;
+    DropCaptureButton(bars, 4, CaptureBar::Hidden, 0);
+    DropCaptureButton(bars, 5, CaptureBar::Shown, 0);
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    s.toolbar = PlacementsOf(bars);
+    SaveSettings(env, s, HotKeyTable{});
+    const int tags[9] = {5, 0, 1, 2, 3, 4, 6, 7, 8};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(env.config.ReadString(L"Interface", L"Button" + std::to_wstring(i), L""), std::to_wstring(tags[i]));
+        EXPECT_EQ(env.config.ReadString(L"Interface", L"IsShow" + std::to_wstring(i), L""), i == 5 ? L"0" : L"1");
+    }
+    // Loaded again, the bars come back as they were.
+    Settings loaded;
+    HotKeyTable keys;
+    env.folders.insert(L"D:\\caps\\");
+    LoadSettings(env, loaded, keys);
+    CaptureButtonBars again;
+    ArrangeCaptureButtons(again, loaded.toolbar);
+    EXPECT_EQ(again.shown, bars.shown);
+    EXPECT_EQ(again.hidden, bars.hidden);
 }
 
 TEST(SaveSettings, WhatIsSavedLoadsBackTheSame) {
