@@ -33,9 +33,11 @@ def centre(rect):
 
 
 class TextTest(E2ETestCase):
-    def open_pattern_capture(self, **text_ini):
+    def open_pattern_capture(self, bad_number=None, **text_ini):
         """F12 over the pattern with the output action Tools and these Text.ini
-        values (section Figure), the text in Tahoma: the library shows the new capture. Returns its path."""
+        values (section Figure), the text in Tahoma: the library shows the new
+        capture. Returns its path. bad_number: the text of a value that must be
+        reported as not a number at start-up."""
         self.show_pattern()
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 7)
         self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
@@ -45,6 +47,8 @@ class TextTest(E2ETestCase):
         self.prefix.preset_ini("Text.ini", "Text", "Name", "Tahoma")
         self.prefix.preset_ini("Text.ini", "Text", "Size", 10)
         self.start_app()
+        if bad_number:
+            self.expect_box(f"'{bad_number}' is not a valid integer value.")
         self.capture_full_screen()
         path = self.wait_file(self.temp_dir / "0.bmp")
         self.driver.wait_window(LIBRARY_CLASS, "--visible")
@@ -145,6 +149,18 @@ class TextTest(E2ETestCase):
         self.assertGreater(sum(p != FILL_RGB for p in glyph_rows), 20, "no glyphs at the top of the box")
         self.assertEqual(set(self.text_pixels(bmp, (75, 110, 245, 150))), {FILL_RGB}, "glyphs below the first line")
         self.assertEqual(set(self.text_pixels(bmp, (75, 65, 120, 90))), {FILL_RGB}, "the line is not centred")
+
+    def test_a_bad_number_in_text_ini_is_reported_and_changes_still_redraw_the_box(self):
+        # The keys before the bad one are applied.
+        path = self.open_pattern_capture(bad_number="1x", BackOpacity=25, BackColor=FILL, ShadowOpacity="1x")
+        box = (60, 50, 260, 190)
+        window = self.draw_box(box)
+        self.type_text(window, "Hello")
+        # The plain box instead of the callout the drag gave.
+        self.display.click(*centre(self.control_rect(window, PLAIN_BOX)))
+        bmp = self.apply(path)
+        # The plain box fills the inner frame where figure 4 leaves the bottom-left bare.
+        self.assertEqual(bmp.pixel(96, 166), FILL_RGB, "the box was not redrawn as the plain box")
 
     def test_text_outside_the_ansi_code_page_is_drawn_as_typed(self):
         path = self.open_pattern_capture(BackOpacity=25, BackColor=FILL, ShadowOpacity=25)
