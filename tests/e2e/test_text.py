@@ -182,9 +182,9 @@ class TextTest(E2ETestCase):
         before = text_ini.read_bytes()
         window = self.draw_box((60, 50, 260, 190))
 
-        # The check box and a figure, then Esc: hidden, nothing written.
-        self.display.click(*centre(self.control_rect(window, SAVE_DEFAULTS)))
-        self.display.click(*centre(self.control_rect(window, PLAIN_BOX)))
+        # The check box and a figure, then Esc in the memo: hidden, nothing written.
+        for control in (SAVE_DEFAULTS, PLAIN_BOX, MEMO):
+            self.display.click(*centre(self.control_rect(window, control)))
         self.driver.key("esc")
         wait_until(lambda: self.text_window() is None, 30, interval=0.3, what="the Text window to hide")
         self.assertEqual(text_ini.read_bytes(), before)
