@@ -153,7 +153,6 @@ void TzForm::CreateToolBar() {
     }
     hints_[products] = L"Harrowmede other Products";
     RebuildToolbarButtons(layout);
-    ApplyButtonLook();
 }
 
 HIMAGELIST TzForm::ToolbarImages(int buttonSize) {
@@ -208,7 +207,8 @@ void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout)
         SendMessageW(toolBar1_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&tb));
         buttonOrder_.push_back(button.tag);
     }
-    SendMessageW(toolBar1_, TB_AUTOSIZE, 0, 0);
+    // New buttons take the toolbar's measure of their text: the size is set again.
+    ApplyButtonLook();
 }
 
 void TzForm::CreateMenus() {

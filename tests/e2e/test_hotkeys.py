@@ -10,11 +10,6 @@ import unittest
 from harness import MAIN_CLASS, VK, E2ETestCase, wait_until
 
 
-def unavailable(command):
-    return f"{command} is not available in this version."
-
-
-
 class HotKeyTest(E2ETestCase):
     def start_with_default_hot_keys(self):
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
@@ -66,7 +61,7 @@ class HotKeyTest(E2ETestCase):
 
         left, top, right, bottom = options["rect"]
         self.display.click((left + right) // 2, (top + bottom) // 2)
-        self.expect_box(unavailable("Options"))
+        self.wait_dialog_titled("Options")
         self.assertTrue(app.running)
 
 

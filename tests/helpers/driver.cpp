@@ -30,7 +30,7 @@ constexpr wchar_t kUsage[] =
     L"  wait-dialog EXE TIMEOUT_MS          wait for one, then list them\n"
     L"  press EXE|HWND BUTTON               click a dialog button by id or caption\n"
     L"  close CLASS                         WM_SYSCOMMAND SC_CLOSE, as the title-bar button\n"
-    L"  toolbar CLASS [N]                   buttons of its Nth visible toolbar (0 the first):\n"
+    L"  toolbar CLASS|HWND [N]              buttons of its Nth visible toolbar (0 the first):\n"
     L"                                      index|id|hidden|rect|text\n"
     L"  move CLASS X Y                      move the window (screen coordinates)\n"
     L"  focus CLASS                         bring the window to the foreground\n"
@@ -44,6 +44,8 @@ constexpr wchar_t kUsage[] =
     L"  set-text DIALOG ID TEXT             WM_SETTEXT to a dialog control\n"
     L"  get-text DIALOG ID                  WM_GETTEXT of a dialog control\n"
     L"  combo-select DIALOG ID INDEX        choose a combo box entry as a pick from its list\n"
+    L"  control-rect DIALOG ID              handle, screen rectangle of a dialog control, shown or not\n"
+    L"  tab-rect DIALOG ID INDEX            screen rectangle of a tab of a tab control, and the one selected\n"
     L"  menu-choose EXE INDEX               pick an item of the open pop-up menu of EXE\n"
     L"  key-cycle KEY CLASS TIMEOUT_MS      send KEY, wait for CLASS to hide and show again\n"
     L"  answer-time KEY CLASS TIMEOUT_MS    send KEY, wait for CLASS to hide, time its answer to a sent message\n"
@@ -99,6 +101,8 @@ constexpr Command kCommands[] = {
     {L"set-text", SetText},
     {L"get-text", GetText},
     {L"combo-select", ComboSelect},
+    {L"control-rect", ControlRect},
+    {L"tab-rect", TabRect},
     {L"menu-choose", MenuChoose},
     {L"key-cycle", KeyCycle},
     {L"answer-time", AnswerTime},

@@ -34,6 +34,8 @@ int SetText(const Arguments& args);
 int GetText(const Arguments& args);
 int ComboSelect(const Arguments& args);
 int MenuChoose(const Arguments& args);
+int ControlRect(const Arguments& args);
+int TabRect(const Arguments& args);
 
 // TimingCommands.cpp: timing and process state.
 int KeyCycle(const Arguments& args);

@@ -155,6 +155,39 @@ int GetText(const std::vector<std::wstring>& args) {
     return 0;
 }
 
+// The handle and screen rectangle of a dialog control, and whether it shows.
+int ControlRect(const std::vector<std::wstring>& args) {
+    if (args.size() != 2) return Usage();
+    HWND control = DialogItem(args[0], args[1]);
+    if (!control) return Fail(L"no control " + args[1]);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    Print(L"hwnd=" + Hex(reinterpret_cast<ULONG_PTR>(control)));
+    Print(L"rect=" + RectText(rect));
+    Print(L"visible=" + std::wstring(IsWindowVisible(control) ? L"1" : L"0"));
+    return 0;
+}
+
+// The screen rectangle of tab INDEX of a dialog's tab control, and the tab selected.
+int TabRect(const std::vector<std::wstring>& args) {
+    unsigned long long index = 0;
+    if (args.size() != 3 || !ParseNumber(args[2], index)) return Usage();
+    HWND tabs = DialogItem(args[0], args[1]);
+    if (!tabs) return Fail(L"no control " + args[1]);
+    ProcessHandle process(tabs);
+    if (!process) return Fail(L"OpenProcess failed " + std::to_wstring(GetLastError()));
+    RemoteBuffer buffer(process.Get(), sizeof(RECT));
+    if (!buffer) return Fail(L"VirtualAllocEx failed");
+    if (!SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), buffer.Address()))
+        return Fail(L"no tab " + args[2]);
+    RECT rect{};
+    buffer.Read(rect);
+    MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Print(L"rect=" + RectText(rect));
+    Print(L"selected=" + std::to_wstring(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)));
+    return 0;
+}
+
 // Chooses a combo box entry as a mouse pick from its list does: the selection,
 // then the notifications of such a pick (dialogs act on one or the other).
 int ComboSelect(const std::vector<std::wstring>& args) {

@@ -161,7 +161,7 @@ int Move(const std::vector<std::wstring>& args) {
 int Toolbar(const std::vector<std::wstring>& args) {
     unsigned long long index = 0;
     if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseNumber(args[1], index))) return Usage();
-    HWND owner = FirstWindowOfClass(args[0]);
+    HWND owner = WindowByClassOrHandle(args[0]);
     if (!owner) return Fail(L"no window of class " + args[0]);
     HWND toolbar = FindChildOfClass(owner, TOOLBARCLASSNAMEW, static_cast<int>(index));
     if (!toolbar) return Fail(L"no visible toolbar in " + args[0]);
