@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 
 #include "effects/BorderEffect.h"
 #include "effects/TextGeometry.h"
@@ -49,6 +50,8 @@ public:
         GdiFlush();
         return bits_;
     }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     std::size_t PixelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
 
     // A closed polygon filled with fill and edged one pixel wide with edge.
@@ -100,6 +103,32 @@ void DrawBoxText(const Surface& layer, const TextStyle& style, const std::wstrin
     SelectClipRgn(dc, nullptr);
 }
 
+// The working pictures of the last box drawn on this thread. The box is redrawn
+// on every keystroke at the same size, and fresh pages of memory are the
+// dearest part of a redraw, so they are kept until the size changes.
+struct WorkPictures {
+    std::unique_ptr<Surface> grey;     // the mask as GDI paints it, grey in the low byte
+    std::unique_ptr<Surface> colours;  // the colour layer as GDI paints it
+    Mask mask;
+    Image layer;
+    Image base;  // the target's pixels under an area that is only partly inside it
+
+    void Fit(int width, int height) {
+        if (colours && colours->Width() == width && colours->Height() == height) return;
+        colours.reset();
+        grey = std::make_unique<Surface>(width, height);
+        colours = std::make_unique<Surface>(width, height);
+        mask = Mask(width, height, 255);
+        layer = Image(width, height, 0);
+        base = Image();
+    }
+};
+
+WorkPictures& Work() {
+    thread_local WorkPictures work;
+    return work;
+}
+
 }  // namespace
 
 void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, const std::wstring& text,
@@ -112,44 +141,40 @@ void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, con
     const TextFigureGeometry figure =
         ComputeTextFigure(figureCode, style.round, area.left - place.left, area.top - place.top,
                           area.right - place.left, area.bottom - place.top);
+    WorkPictures& work = Work();
+    work.Fit(width, height);
 
     // The mask: each polygon painted in the grey of its opacity on white.
-    Mask mask(width, height, 255);
-    {
-        const Surface grey(width, height);
-        std::memset(grey.Bits(), 0xFF, grey.PixelCount() * sizeof(std::uint32_t));
-        const COLORREF shadowGrey = RGB(0, 0, TextMaskValue(style.shadowOpacity));
-        const COLORREF boxGrey = RGB(0, 0, TextMaskValue(style.backOpacity));
-        grey.Polygon(figure.shadow, shadowGrey, shadowGrey);
-        grey.Polygon(figure.outline, boxGrey, boxGrey);
-        // The grey is in the low byte of each pixel.
-        const std::uint32_t* bits = grey.Bits();
-        std::transform(bits, bits + grey.PixelCount(), mask.values.begin(),
-                       [](std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); });
-    }
+    const Surface& grey = *work.grey;
+    std::memset(grey.Bits(), 0xFF, grey.PixelCount() * sizeof(std::uint32_t));
+    const COLORREF shadowGrey = RGB(0, 0, TextMaskValue(style.shadowOpacity));
+    const COLORREF boxGrey = RGB(0, 0, TextMaskValue(style.backOpacity));
+    grey.Polygon(figure.shadow, shadowGrey, shadowGrey);
+    grey.Polygon(figure.outline, boxGrey, boxGrey);
+    const std::uint32_t* greyBits = grey.Bits();
+    std::transform(greyBits, greyBits + grey.PixelCount(), work.mask.values.begin(),
+                   [](std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); });
 
-    // The colour layer: the shadow, the box with its outline, the text.
-    Image layer(width, height, 0);
-    {
-        const Surface colours(width, height);
-        const COLORREF shadow = DrawnColor(style.shadowColor);
-        colours.Polygon(figure.shadow, shadow, shadow);
-        colours.Polygon(figure.outline, DrawnColor(style.backColor), DrawnColor(style.outlineColor));
-        const Rect& t = figure.textRect;
-        DrawBoxText(colours, style, text, {t.left, t.top, t.right, t.bottom});
-        std::memcpy(layer.pixels.data(), colours.Bits(), colours.PixelCount() * sizeof(std::uint32_t));
-    }
+    // The colour layer: the shadow, the box with its outline, the text. What
+    // the last box left elsewhere lies under mask 255 and does not show.
+    const Surface& colours = *work.colours;
+    const COLORREF shadow = DrawnColor(style.shadowColor);
+    colours.Polygon(figure.shadow, shadow, shadow);
+    colours.Polygon(figure.outline, DrawnColor(style.backColor), DrawnColor(style.outlineColor));
+    const Rect& t = figure.textRect;
+    DrawBoxText(colours, style, text, {t.left, t.top, t.right, t.bottom});
+    std::memcpy(work.layer.pixels.data(), colours.Bits(), colours.PixelCount() * sizeof(std::uint32_t));
 
     if (place == Rect{0, 0, target.width, target.height}) {
-        BlendByMask(target, mask, layer);
+        BlendByMask(target, work.mask, work.layer);
         return;
     }
-    Image base(width, height, 0);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(base.Row(y), target.Row(place.top + y) + place.left, width * sizeof(std::uint32_t));
-    BlendByMask(base, mask, layer);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(target.Row(place.top + y) + place.left, base.Row(y), width * sizeof(std::uint32_t));
+    Image& base = work.base;
+    if (base.width != width || base.height != height) base = Image(width, height, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (int y = 0; y < height; ++y) std::memcpy(base.Row(y), target.Row(place.top + y) + place.left, rowBytes);
+    BlendByMask(base, work.mask, work.layer);
+    for (int y = 0; y < height; ++y) std::memcpy(target.Row(place.top + y) + place.left, base.Row(y), rowBytes);
 }
 
 }  // namespace hsc

@@ -153,7 +153,7 @@ TEST(TextRenderer, TailPointsTenPixelsInAndItsShadowFifteen) {
     EXPECT_EQ(out.At(L, T), ColorRefToPixel(style.outlineColor));  // the tip
     EXPECT_EQ(out.At(L - 1, T - 1), before.At(L - 1, T - 1));
     // Figure 1's tail runs from (L, T) to its base (L + s, T + t) .. (L + 2s, T + t), s 30 and t 20.
-    EXPECT_EQ(out.At(45, 33), ColorRefToPixel(style.backColor));  // inside the tail, over its shadow
+    EXPECT_EQ(out.At(45, 33), ColorRefToPixel(style.backColor));          // inside the tail, over its shadow
     EXPECT_EQ(out.At(L + 5, T + 5), ColorRefToPixel(style.shadowColor));  // the shadow's tip, beside the tail
     const Image bottomRight = Render(style, L"", 4);
     EXPECT_EQ(bottomRight.At(R + 5, B + 5), ColorRefToPixel(style.shadowColor));  // the shadow's tip
@@ -175,6 +175,11 @@ TEST(TextRenderer, GlyphsStayInsideTheTextRectangle) {
     }
     // The long text fills the rectangle to its bottom, cut there.
     EXPECT_GT(Differences(empty, Render(style, longText)).bottom, textRect.bottom - 20);
+    // Nothing of an earlier box is left in the next one of the same size.
+    TextStyle smaller = style;
+    smaller.round = true;
+    Render(smaller, longText, 3);
+    EXPECT_TRUE(Differences(empty, Render(style, L"")).Empty());
 }
 
 TEST(TextRenderer, AlignmentAndTopStart) {
