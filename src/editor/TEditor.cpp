@@ -66,6 +66,8 @@ enum CommandId : UINT {
     kSubmitQuestion,
     kExit,
     kFormatBase = 1300,  // + tag 0..3
+    kUndo = 1401,
+    kRedo,
 };
 
 const ToolButtonDef kToolBar1[] = {
@@ -103,8 +105,14 @@ constexpr int kStatusWidths[] = {50, 150, 100, 100};
 
 constexpr MenuEntry kFileMenu[] = {{L"Save as...", kSave}, {L"E-mail to", kMail}, {L"Temp Directory", kTemp},
                                    {L"Print...", kPrint},  {nullptr, 0},        {L"Exit", kExit}};
-constexpr MenuEntry kEditMenu[] = {{L"Copy ", kClipboard}, {L"Editor", kEditor}, {nullptr, 0},
-                                   {L"Delete", kDelete},   {L"Delete All", kDeleteAll}};
+constexpr MenuEntry kEditMenu[] = {{L"Undo\tCtrl+Z", kUndo},
+                                   {L"Redo\tCtrl+Y", kRedo},
+                                   {nullptr, 0},
+                                   {L"Copy ", kClipboard},
+                                   {L"Editor", kEditor},
+                                   {nullptr, 0},
+                                   {L"Delete", kDelete},
+                                   {L"Delete All", kDeleteAll}};
 constexpr MenuEntry kImageMenu[] = {{L"Move", kMove},           {L"Crop", kCrop},        {L"Resize...", kResize},
                                     {nullptr, 0},               {L"Rotate Right", kRotateRight},
                                     {L"Rotate Left", kRotateLeft}, {L"Flip", kFlip},     {L"Mirror", kMirror},
@@ -126,6 +134,7 @@ constexpr MenuEntry kContextMenu[] = {{L"Clipboard", kClipboard},   {L"Save as..
                                       {L"Editor", kEditor},         {L"Open Directory", kTemp}, {nullptr, 0},
                                       SubMenu(L"Adjust", kAdjustMenu),  SubMenu(L"Rotate", kRotateMenu),
                                       {L"Crop", kCrop},             {L"Resize...", kResize}, {nullptr, 0},
+                                      {L"Undo\tCtrl+Z", kUndo},     {L"Redo\tCtrl+Y", kRedo}, {nullptr, 0},
                                       {L"Delete", kDelete},         {L"Delete All", kDeleteAll}, {nullptr, 0},
                                       {L"Print...", kPrint}};
 
@@ -397,6 +406,8 @@ void TEditor::SetPicture(Image picture) {
 }
 
 void TEditor::AppendCapture(const std::wstring& path, const Image& capture) {
+    // A name freed by a deletion starts a new capture, without the old one's steps.
+    history_.Forget(path);
     App().CaptureFiles.push_back(path);
     Image thumbnail = MakeThumbnail(capture);
     UniqueBitmap bitmap = BitmapFromImage(thumbnail);
@@ -437,6 +448,16 @@ void TEditor::EnableEditTools() {
     for (UINT id = kMove; id <= kBorder; ++id) SendMessageW(toolBar2_, TB_ENABLEBUTTON, id, enabled);
     for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) EnableEditItems(menu, enabled);
     DrawMenuBar(Handle());
+}
+
+void TEditor::EnableHistoryItems() {
+    const std::wstring* path = currentIndex_ >= 0 ? &App().CaptureFiles[currentIndex_] : nullptr;
+    const bool canUndo = path && history_.CanUndo(*path);
+    const bool canRedo = path && history_.CanRedo(*path);
+    for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) {
+        EnableMenuItem(menu, kUndo, MF_BYCOMMAND | (canUndo ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(menu, kRedo, MF_BYCOMMAND | (canRedo ? MF_ENABLED : MF_GRAYED));
+    }
 }
 
 void TEditor::ShowEditMode() {
@@ -562,6 +583,10 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
         }
         if (ctrl && virtualKey == 'C') {
             ToolButton3Click();
+        } else if (ctrl && virtualKey == 'Z') {
+            Undo1Click();
+        } else if (ctrl && virtualKey == 'Y') {
+            Redo1Click();
         } else if (virtualKey == VK_DELETE) {
             ToolButton8Click();
         } else if (virtualKey == VK_ESCAPE) {
@@ -590,6 +615,8 @@ void TEditor::OnCommand(UINT id, HWND from) {
         case kViews: ToolButton7Click(); break;
         case kDelete: ToolButton8Click(); break;
         case kDeleteAll: ToolButton9Click(); break;
+        case kUndo: Undo1Click(); break;
+        case kRedo: Redo1Click(); break;
         case kMove: from ? ToolButton17Click() : Move1Click(); break;
         case kCrop: from ? ToolButton18Click() : Cut1Click(); break;
         case kText: ToolButton30Click(); break;
@@ -643,6 +670,7 @@ LRESULT TEditor::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND: OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
         case WM_SIZE: FormResize(); return 0;
+        case WM_INITMENUPOPUP: EnableHistoryItems(); break;
         case WM_CLOSE: FormClose(); return 0;
         case kThumbnailReady:
             if (auto thumbnail = thumbnails_.Take(wp, lp)) {

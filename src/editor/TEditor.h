@@ -12,6 +12,7 @@
 #include "editor/TResizeForm.h"
 #include "editor/TPictureBox.h"
 #include "editor/ThumbnailLoader.h"
+#include "editor/UndoHistory.h"
 #include "effects/TBorderForm.h"
 #include "effects/TextFigure.h"
 #include "image/Image.h"
@@ -54,7 +55,13 @@ public:
     // Writes the picture over the current capture's file (atomic replace), refreshes its thumbnail, repaints,
     // and refreshes the list texts and status bar; sizeTexts: also Size and Image Properties.
     // Returns false when the write failed (the error was shown; the file keeps its old content).
+    // The file as it was becomes the capture's undo step.
     bool StoreEditedCapture(bool sizeTexts);
+
+    // Edit menu "Undo" and "Redo" (Ctrl+Z, Ctrl+Y): the current capture's file
+    // goes back or forward one edit, and its picture, thumbnail and texts follow.
+    void Undo1Click();
+    void Redo1Click();
 
     // Buttons that other windows press. The outputs return true when the
     // output happened, false when there was nothing to do or the user cancelled;
@@ -103,6 +110,14 @@ private:
     void RefreshCaptureRow(int item, bool sizeTexts);
     // The start of every image operation: a pending edit settled, a capture current.
     bool ReadyToEdit();
+    // The current capture's picture where it shows: thumbnail, picture area, list row and status bar.
+    void ShowEditedCapture(bool sizeTexts);
+    // Undo and redo (TEditorUndo.cpp).
+    void StepHistory(HistoryStep step);
+    // The item's file as it is now, with its Size and Image Properties texts.
+    UndoSnapshot SnapshotOf(int item) const;
+    // "Undo" and "Redo" greyed when the current capture has no such step.
+    void EnableHistoryItems();
     void ClearCaptureInfo();
     void ListView1MouseDown(bool rightButton);
     void ListView1DblClick();
@@ -186,6 +201,7 @@ private:
     Image textFigure_;
     NoTextFigureTool noTextTool_;
     TextFigureTool* textTool_ = &noTextTool_;
+    UndoHistory history_;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31

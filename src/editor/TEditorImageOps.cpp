@@ -3,6 +3,10 @@
 
 #include "app/Application.h"
 #include "editor/TEditor.h"
+
+#include <new>
+#include <optional>
+
 #include "editor/TPictureBox.h"
 #include "image/GdiImage.h"
 #include "image/ImageFiles.h"
@@ -16,12 +20,27 @@ namespace hsc {
 bool TEditor::StoreEditedCapture(bool sizeTexts) {
     if (currentIndex_ < 0) return false;
     const std::wstring& path = App().CaptureFiles[currentIndex_];
+    // A file that cannot be read now (gone, locked, too big to keep in memory)
+    // is written all the same; only its undo step is lost.
+    std::optional<UndoSnapshot> before;
+    try {
+        before = SnapshotOf(currentIndex_);
+    } catch (const UserError&) {
+    } catch (const std::bad_alloc&) {
+    }
     try {
         WriteFileAtomically(path, [this](const ByteSink& sink) { EncodeBmp(picture_, 24, sink); });
     } catch (const UserError& e) {
         ShowErrorBox(Handle(), e.Message());
         return false;
     }
+    if (before) history_.Record(path, std::move(*before));
+    ShowEditedCapture(sizeTexts);
+    return true;
+}
+
+void TEditor::ShowEditedCapture(bool sizeTexts) {
+    const std::wstring& path = App().CaptureFiles[currentIndex_];
     Image thumbnail = MakeThumbnail(picture_);
     UniqueBitmap bitmap = BitmapFromImage(thumbnail);
     ImageList_Replace(imageList1_.Get(), currentIndex_, bitmap.Get(), nullptr);
@@ -30,7 +49,6 @@ bool TEditor::StoreEditedCapture(bool sizeTexts) {
     scrollBox1_->SetPicture(picture_, true);
     RefreshCaptureRow(currentIndex_, sizeTexts);
     ShowCaptureInfo(currentIndex_);
-    return true;
 }
 
 bool TEditor::ReadyToEdit() { return ConfirmPendingEdit() && currentIndex_ != -1; }

@@ -122,6 +122,7 @@ void TEditor::RemoveCaptures(const std::vector<int>& indices) {
     std::vector<int> newIndex(static_cast<std::size_t>(count), 0);
     for (int index : indices) {
         DeleteFileW(captures[index].c_str());
+        history_.Forget(captures[index]);
         newIndex[index] = -1;
     }
     int kept = 0;
@@ -179,6 +180,7 @@ void TEditor::ToolButton9Click() {
     if (MessageBoxW(Handle(), L"Are you sure?", L"Note", MB_YESNO | MB_ICONWARNING) != IDYES) return;
     auto& captures = App().CaptureFiles;
     for (const auto& path : captures) DeleteFileW(path.c_str());
+    history_.Clear();
     captures.clear();
     rows_.clear();
     thumbnails_.NewGeneration();
