@@ -45,14 +45,10 @@ public:
     ~Surface() { SelectObject(dc_.Get(), old_); }
 
     HDC Dc() const { return dc_.Get(); }
-    // The pixels, once GDI has finished drawing on them.
-    std::uint32_t* Bits() const {
-        GdiFlush();
-        return bits_;
-    }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    std::size_t PixelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+    // Row y of the pixels; GdiFlush first after drawing through the DC.
+    std::uint32_t* Row(int y) const { return bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
 
     // A closed polygon filled with fill and edged one pixel wide with edge.
     void Polygon(const std::vector<Point>& vertices, COLORREF fill, COLORREF edge) const {
@@ -103,9 +99,18 @@ void DrawBoxText(const Surface& layer, const TextStyle& style, const std::wstrin
     SelectClipRgn(dc, nullptr);
 }
 
-// The working pictures of the last box drawn on this thread. The box is redrawn
-// on every keystroke at the same size, and fresh pages of memory are the
-// dearest part of a redraw, so they are kept until the size changes.
+// A picture made width x height in the memory it already holds where that is
+// enough; its pixels are left to the caller.
+void Reshape(Image& picture, int width, int height) {
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+// The working pictures of the boxes drawn on this thread. The box is redrawn
+// on every keystroke and every step of a resize, and fresh pages of memory are
+// the dearest part of a redraw, so the pictures only ever grow; a box uses
+// their top-left part.
 struct WorkPictures {
     std::unique_ptr<Surface> grey;     // the mask as GDI paints it, grey in the low byte
     std::unique_ptr<Surface> colours;  // the colour layer as GDI paints it
@@ -114,13 +119,17 @@ struct WorkPictures {
     Image base;  // the target's pixels under an area that is only partly inside it
 
     void Fit(int width, int height) {
-        if (colours && colours->Width() == width && colours->Height() == height) return;
-        colours.reset();
-        grey = std::make_unique<Surface>(width, height);
-        colours = std::make_unique<Surface>(width, height);
-        mask = Mask(width, height, 255);
-        layer = Image(width, height, 0);
-        base = Image();
+        if (!colours || colours->Width() < width || colours->Height() < height) {
+            const int surfaceWidth = std::max(width, colours ? colours->Width() : 0);
+            const int surfaceHeight = std::max(height, colours ? colours->Height() : 0);
+            colours.reset();
+            grey = std::make_unique<Surface>(surfaceWidth, surfaceHeight);
+            colours = std::make_unique<Surface>(surfaceWidth, surfaceHeight);
+        }
+        mask.width = width;
+        mask.height = height;
+        mask.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        Reshape(layer, width, height);
     }
 };
 
@@ -146,14 +155,17 @@ void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, con
 
     // The mask: each polygon painted in the grey of its opacity on white.
     const Surface& grey = *work.grey;
-    std::memset(grey.Bits(), 0xFF, grey.PixelCount() * sizeof(std::uint32_t));
+    GdiFlush();
+    for (int y = 0; y < height; ++y) std::fill_n(grey.Row(y), width, 0xFFFFFFFFu);
     const COLORREF shadowGrey = RGB(0, 0, TextMaskValue(style.shadowOpacity));
     const COLORREF boxGrey = RGB(0, 0, TextMaskValue(style.backOpacity));
     grey.Polygon(figure.shadow, shadowGrey, shadowGrey);
     grey.Polygon(figure.outline, boxGrey, boxGrey);
-    const std::uint32_t* greyBits = grey.Bits();
-    std::transform(greyBits, greyBits + grey.PixelCount(), work.mask.values.begin(),
-                   [](std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); });
+    GdiFlush();
+    for (int y = 0; y < height; ++y) {
+        std::transform(grey.Row(y), grey.Row(y) + width, work.mask.Row(y),
+                       [](std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); });
+    }
 
     // The colour layer: the shadow, the box with its outline, the text. What
     // the last box left elsewhere lies under mask 255 and does not show.
@@ -163,15 +175,16 @@ void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, con
     colours.Polygon(figure.outline, DrawnColor(style.backColor), DrawnColor(style.outlineColor));
     const Rect& t = figure.textRect;
     DrawBoxText(colours, style, text, {t.left, t.top, t.right, t.bottom});
-    std::memcpy(work.layer.pixels.data(), colours.Bits(), colours.PixelCount() * sizeof(std::uint32_t));
+    GdiFlush();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (int y = 0; y < height; ++y) std::memcpy(work.layer.Row(y), colours.Row(y), rowBytes);
 
     if (place == Rect{0, 0, target.width, target.height}) {
         BlendByMask(target, work.mask, work.layer);
         return;
     }
     Image& base = work.base;
-    if (base.width != width || base.height != height) base = Image(width, height, 0);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    Reshape(base, width, height);
     for (int y = 0; y < height; ++y) std::memcpy(base.Row(y), target.Row(place.top + y) + place.left, rowBytes);
     BlendByMask(base, work.mask, work.layer);
     for (int y = 0; y < height; ++y) std::memcpy(target.Row(place.top + y) + place.left, base.Row(y), rowBytes);

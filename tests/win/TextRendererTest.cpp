@@ -175,10 +175,14 @@ TEST(TextRenderer, GlyphsStayInsideTheTextRectangle) {
     }
     // The long text fills the rectangle to its bottom, cut there.
     EXPECT_GT(Differences(empty, Render(style, longText)).bottom, textRect.bottom - 20);
-    // Nothing of an earlier box is left in the next one of the same size.
-    TextStyle smaller = style;
-    smaller.round = true;
-    Render(smaller, longText, 3);
+    // Nothing of an earlier box is left in the next one, larger or smaller.
+    TextStyle other = style;
+    other.round = true;
+    Render(other, longText, 3);
+    EXPECT_TRUE(Differences(empty, Render(style, L"")).Empty());
+    Render(other, longText, 6, {0, 0, 240, 160});
+    EXPECT_TRUE(Differences(empty, Render(style, L"")).Empty());
+    Render(other, longText, 8, {100, 90, 150, 130});
     EXPECT_TRUE(Differences(empty, Render(style, L"")).Empty());
 }
 
