@@ -450,26 +450,24 @@ void SetMachineRunValue(const std::wstring& data) {
               ERROR_SUCCESS);
 }
 
-// Both Run keys without the program's value, before and after a test.
-class AutostartValues {
-public:
-    AutostartValues() { Clear(); }
-    ~AutostartValues() { Clear(); }
-
-private:
+// Both Run keys without the program's value before and after each test, and
+// the settings files in a folder of their own.
+class Autostart : public ::testing::Test {
+protected:
+    Autostart() { Clear(); }
+    ~Autostart() override { Clear(); }
     static void Clear() {
         DeleteAutostartValue(RunKeyScope::User);
         DeleteAutostartValue(RunKeyScope::Machine);
     }
-};
-
-TEST(Autostart, PerUserValueWrittenReadAndDeleted) {
-    AutostartValues clean;
     ScratchFolder appData;
-    LocalAppDataRedirect redirect(appData.Path());
+    LocalAppDataRedirect redirect{appData.Path()};
     TestEnvironment env;
     Settings s;
     HotKeyTable keys;
+};
+
+TEST_F(Autostart, PerUserValueWrittenReadAndDeleted) {
     LoadSettings(env, s, keys);
     EXPECT_FALSE(s.autostart);
 
@@ -490,14 +488,7 @@ TEST(Autostart, PerUserValueWrittenReadAndDeleted) {
     EXPECT_TRUE(DeleteAutostartValue(RunKeyScope::User)) << "a missing value is no failure";
 }
 
-TEST(Autostart, MachineWideValueOfTheProgramIsRecognisedAndAnotherCopysRemoved) {
-    AutostartValues clean;
-    ScratchFolder appData;
-    LocalAppDataRedirect redirect(appData.Path());
-    TestEnvironment env;
-    Settings s;
-    HotKeyTable keys;
-
+TEST_F(Autostart, MachineWideValueOfTheProgramIsRecognisedAndAnotherCopysRemoved) {
     // An earlier version's value, in other letter case.
     std::wstring upper = ProgramPath();
     for (auto& c : upper) c = static_cast<wchar_t>(towupper(c));
@@ -558,6 +549,7 @@ TEST(CaptureFolder, SaveSettingsRefusesBeforeWritingAnything) {
     WriteBytes(appData.Path() + L"file", "x");
     TestEnvironment env;
     Settings s;
+    s.keyFrames = L"15";
     s.tempFolder = appData.Path() + L"file\\Shots";
     EXPECT_THROW(SaveSettings(env, s, HotKeyTable{}), UserError);
     EXPECT_FALSE(Exists(userData + L"config.ini"));
