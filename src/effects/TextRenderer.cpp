@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <memory>
 
 #include "effects/BorderEffect.h"
@@ -21,8 +22,8 @@ constexpr int kScreenDpi = 96;
 constexpr int kPointsPerInch = 72;
 constexpr UINT kAlignFormats[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
 
-// A COLORREF as GDI draws it: a system colour (0xFF0000nn, as older settings
-// files hold the window-text colour) is looked up, the spare byte dropped.
+// A COLORREF as GDI draws it: a system colour (0xFF0000nn, the form in which
+// Text.ini may hold the window-text colour) is looked up, the spare byte dropped.
 COLORREF DrawnColor(std::uint32_t color) {
     if ((color & 0xFFFFFF00u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFF));
     return color & 0xFFFFFF;
