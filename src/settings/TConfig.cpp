@@ -72,7 +72,9 @@ HWND TConfig::OnInitDialog() {
     boldFont_ = UniqueFont(CreateFontIndirectW(&font));
     actionPictures_ = MakeImageList(2);
 
-    tabs_ = AddControl(WC_TABCONTROLW, nullptr, WS_TABSTOP | WS_CLIPSIBLINGS, {4, 4, 432, 270}, kTabs);
+    // The tabs alone: the pages lie on the dialog's own face, as their controls'
+    // backgrounds do, whatever colour the tab control gives its body.
+    tabs_ = AddControl(WC_TABCONTROLW, nullptr, WS_TABSTOP, {4, 4, 432, 14}, kTabs);
     for (int page = 0; page < kPageCount; ++page) {
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -86,7 +88,6 @@ HWND TConfig::OnInitDialog() {
     CreateAudioPage();
     HWND ok = AddControl(WC_BUTTONW, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, {326, 280, 52, 14}, kOk);
     AddControl(WC_BUTTONW, L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, {384, 280, 52, 14}, kCancel);
-    SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowPage(kInterfacePage);
     return ok;
 }

@@ -11,8 +11,7 @@
 
 namespace hsc {
 
-// The five pages' controls. The tab control is made first and sent to the
-// bottom at the end, so every page control paints over it.
+// The five pages' controls, each shown while its tab is selected.
 
 namespace {
 
