@@ -43,11 +43,11 @@ struct FigureCell {
     int column, row, span;
 };
 constexpr FigureCell kFigureCells[kTextFigureCount] = {
-    {1, 1, 2},                          // plain box
-    {1, 0, 1}, {2, 0, 1},               // top row: left, right
-    {1, 3, 1}, {2, 3, 1},               // bottom row: left, right
-    {0, 1, 1}, {0, 2, 1},               // left column: upper, lower
-    {3, 1, 1}, {3, 2, 1},               // right column: upper, lower
+    {1, 1, 2},             // plain box
+    {1, 0, 1}, {2, 0, 1},  // top row: left, right
+    {1, 3, 1}, {2, 3, 1},  // bottom row: left, right
+    {0, 1, 1}, {0, 2, 1},  // left column: upper, lower
+    {3, 1, 1}, {3, 2, 1},  // right column: upper, lower
 };
 constexpr int kCellLeft = 14;
 constexpr int kCellTop = 19;
@@ -115,19 +115,18 @@ HWND TTextForm::OnInitDialog() {
     SetChecked(round_, true);
     AddControl(WC_BUTTONW, L"&Font", WS_TABSTOP | BS_PUSHBUTTON, {kRightColumn, 26, 50, 14}, kFontId);
     for (int i = 0; i < 3; ++i) {
-        alignButtons_[i] = AddControl(WC_BUTTONW, nullptr, (i == 0 ? WS_GROUP | WS_TABSTOP : 0) | BS_OWNERDRAW,
+        alignButtons_[i] = AddControl(WC_BUTTONW, nullptr, WS_TABSTOP | BS_OWNERDRAW,
                                       {kRightColumn + 16 * i, 45, 15, 13}, kFirstAlignId + i);
         alignIcons_[i] = MakeIcon(kAlignIcons[i], kAlignIconSize);
     }
     AddStyleButtons();
 
-    AddControl(WC_STATICW, L"Background Opacity:", SS_LEFT | WS_GROUP, {7, 85, 100, 8});
-    backBar_ = AddControl(TRACKBAR_CLASSW, nullptr, WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, {4, 95, 92, 16},
-                          kBackBarId);
+    AddControl(WC_STATICW, L"Background Opacity:", SS_LEFT, {7, 85, 100, 8});
+    backBar_ = AddControl(TRACKBAR_CLASSW, nullptr, WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, {4, 95, 92, 16}, kBackBarId);
     backLabel_ = AddControl(WC_STATICW, L"0%", SS_RIGHT, {97, 98, 24, 8});
     AddControl(WC_STATICW, L"Shadow Opacity:", SS_LEFT, {7, 114, 100, 8});
-    shadowBar_ = AddControl(TRACKBAR_CLASSW, nullptr, WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, {4, 124, 92, 16},
-                            kShadowBarId);
+    shadowBar_ =
+        AddControl(TRACKBAR_CLASSW, nullptr, WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, {4, 124, 92, 16}, kShadowBarId);
     shadowLabel_ = AddControl(WC_STATICW, L"0%", SS_RIGHT, {97, 127, 24, 8});
     AddControl(WC_STATICW, L"Outline Color:", SS_LEFT, {7, 146, 60, 8});
     const int swatchTops[] = {96, 125, 144};
@@ -141,12 +140,12 @@ HWND TTextForm::OnInitDialog() {
         SendMessageW(bar, TBM_SETPOS, TRUE, position);
     }
 
-    memo_ = AddControl(WC_EDITW, kInitialText,
-                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                           ES_WANTRETURN,
-                       {7, 162, 152, 48}, kMemoId, WS_EX_CLIENTEDGE);
-    saveDefaults_ = AddControl(WC_BUTTONW, L"&Save as the defaults", WS_TABSTOP | BS_AUTOCHECKBOX,
-                               {7, 217, 96, 10}, kSaveDefaultsId);
+    memo_ = AddControl(
+        WC_EDITW, kInitialText,
+        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
+        {7, 162, 152, 48}, kMemoId, WS_EX_CLIENTEDGE);
+    saveDefaults_ = AddControl(WC_BUTTONW, L"&Save as the defaults", WS_TABSTOP | BS_AUTOCHECKBOX, {7, 217, 96, 10},
+                               kSaveDefaultsId);
     AddControl(WC_BUTTONW, L"Close", WS_TABSTOP | BS_PUSHBUTTON, {109, 215, 50, 14}, kCloseId);
     return memo_;
 }
@@ -156,12 +155,10 @@ void TTextForm::AddFigureButtons() {
                {7, 7, kCellLeft - 7 + 4 * kCellWidth + 7, kCellTop - 7 + 4 * kCellHeight + 6});
     for (int code = 0; code < kTextFigureCount; ++code) {
         const FigureCell& cell = kFigureCells[code];
-        // Tab reaches the group at the button of figure 1; the arrows do not move between owner-drawn buttons.
-        figureButtons_[code] = AddControl(
-            WC_BUTTONW, nullptr, WS_TABSTOP | BS_OWNERDRAW,
-            {kCellLeft + cell.column * kCellWidth, kCellTop + cell.row * kCellHeight, cell.span * kCellWidth - 1,
-             cell.span * kCellHeight - 1},
-            kFirstFigureId + code);
+        figureButtons_[code] = AddControl(WC_BUTTONW, nullptr, WS_TABSTOP | BS_OWNERDRAW,
+                                          {kCellLeft + cell.column * kCellWidth, kCellTop + cell.row * kCellHeight,
+                                           cell.span * kCellWidth - 1, cell.span * kCellHeight - 1},
+                                          kFirstFigureId + code);
     }
 }
 
@@ -203,7 +200,7 @@ void TTextForm::SetControls(const TextSettings& settings) {
     SendMessageW(backBar_, TBM_SETPOS, TRUE, style.backOpacity);
     SendMessageW(shadowBar_, TBM_SETPOS, TRUE, style.shadowOpacity);
     colours_ = {style.backColor, style.shadowColor, style.outlineColor};
-    for (HWND swatch : swatches_) InvalidateRect(swatch, nullptr, FALSE);
+    for (Colour which : {kBackColour, kShadowColour, kOutlineColour}) RepaintColour(which);
     PressAlignButton(static_cast<int>(style.align));
     font_ = style.font;
     ShowFontStyle();
@@ -220,6 +217,13 @@ void TTextForm::ShowFontStyle() {
 void TTextForm::UpdateLabels() {
     SetWindowTextW(backLabel_, OpacityPercentText(BarPosition(backBar_)).c_str());
     SetWindowTextW(shadowLabel_, OpacityPercentText(BarPosition(shadowBar_)).c_str());
+}
+
+void TTextForm::RepaintColour(Colour which) const {
+    InvalidateRect(swatches_[which], nullptr, FALSE);
+    // The figure buttons show the figures in the background colour.
+    if (which == kBackColour)
+        for (HWND button : figureButtons_) InvalidateRect(button, nullptr, FALSE);
 }
 
 std::wstring TTextForm::MemoText() const {
@@ -355,7 +359,7 @@ void TTextForm::PanelClick(Colour which) {
     choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
     if (!ChooseColorW(&choose)) return;
     dialogColours_[which] = colours_[which] = choose.rgbResult;
-    InvalidateRect(swatches_[which], nullptr, FALSE);
+    RepaintColour(which);
     RefreshTextFigure();
 }
 
@@ -370,16 +374,16 @@ void TTextForm::DrawFigureButton(const DRAWITEMSTRUCT& item, int code) const {
     // The figure of a box four units by three, scaled into the button.
     constexpr int kWidth = 120;
     constexpr int kHeight = 90;
-    const TextFigureGeometry figure = ComputeTextFigure(code, false, 0, 0, kWidth + 2 * kTextFigureInset,
-                                                        kHeight + 2 * kTextFigureInset);
+    const TextFigureGeometry figure =
+        ComputeTextFigure(code, false, 0, 0, kWidth + 2 * kTextFigureInset, kHeight + 2 * kTextFigureInset);
     const int width = std::min(place.right - place.left, (place.bottom - place.top) * 4 / 3);
     const int height = width * 3 / 4;
     const int left = (place.left + place.right - width) / 2;
     const int top = (place.top + place.bottom - height) / 2;
     std::vector<POINT> points;
     for (const Point& p : figure.outline)
-        points.push_back({left + (p.x - kTextFigureInset) * width / kWidth,
-                          top + (p.y - kTextFigureInset) * height / kHeight});
+        points.push_back(
+            {left + (p.x - kTextFigureInset) * width / kWidth, top + (p.y - kTextFigureInset) * height / kHeight});
     ScopedSelect pen(item.hDC, GetStockObject(BLACK_PEN));
     UniqueBrush fill(CreateSolidBrush(colours_[kBackColour]));
     ScopedSelect brush(item.hDC, fill.Get());
@@ -395,8 +399,7 @@ void TTextForm::DrawAlignButton(const DRAWITEMSTRUCT& item, int align) const {
 
 void TTextForm::DrawSwatch(const DRAWITEMSTRUCT& item, Colour which) const {
     RECT rect = item.rcItem;
-    DrawEdge(item.hDC, &rect, (item.itemState & ODS_SELECTED) ? EDGE_SUNKEN : BDR_SUNKENOUTER,
-             BF_RECT | BF_ADJUST);
+    DrawEdge(item.hDC, &rect, (item.itemState & ODS_SELECTED) ? EDGE_SUNKEN : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     UniqueBrush swatch(CreateSolidBrush(colours_[which]));
     FillRect(item.hDC, &rect, swatch.Get());
     if (item.itemState & ODS_FOCUS) {

@@ -54,6 +54,8 @@ private:
     void DrawFigureButton(const DRAWITEMSTRUCT& item, int code) const;
     void DrawAlignButton(const DRAWITEMSTRUCT& item, int align) const;
     void DrawSwatch(const DRAWITEMSTRUCT& item, Colour which) const;
+    // The swatch of a colour, and what else shows it, painted anew.
+    void RepaintColour(Colour which) const;
 
     // The figure DrawTextFigure draws; it follows the figure buttons at every refresh.
     int FigureCode = 1;
@@ -63,7 +65,7 @@ private:
     int figureDown_ = 1;  // the code of the figure button that is down
     int alignDown_ = static_cast<int>(TextAlign::Centre);
     std::array<COLORREF, 3> colours_{8454143, 4210752, 0};  // the swatches
-    std::array<COLORREF, 3> dialogColours_ = colours_;     // each colour dialog's last colour
+    std::array<COLORREF, 3> dialogColours_ = colours_;      // each colour dialog's last colour
     COLORREF customColours_[16] = {};
     TextFont font_;
 

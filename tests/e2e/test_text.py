@@ -18,6 +18,9 @@ MEMO = 160
 SAVE_DEFAULTS = 161
 CLOSE = 162
 PLAIN_BOX = 100  # the figure button of the plain box (figure 0)
+BACK_SWATCH, SHADOW_SWATCH = 120, 121
+# The red, green and blue edits of the platform's colour dialog.
+COLOUR_EDITS = (706, 707, 708)
 
 FILL = 0x2080E0  # COLORREF of the box: red E0, green 80, blue 20
 FILL_RGB = (0xE0, 0x80, 0x20)
@@ -175,6 +178,31 @@ class TextTest(E2ETestCase):
         ascii_pixels, greek_pixels = (self.text_pixels(bmp, rect) for rect in text_rects)
         self.assertGreater(sum(p != FILL_RGB for p in greek_pixels), 20, "no glyphs in the second box")
         self.assertNotEqual(greek_pixels, ascii_pixels, "the Greek letters were drawn as question marks")
+
+    def choose_colour(self, window, swatch, rgb):
+        """Clicks the swatch and confirms the colour dialog with rgb; returns
+        the red, green and blue the dialog opened on."""
+        self.display.click(*centre(self.control_rect(window, swatch)))
+        dialog = self.wait_dialog_titled("Color")
+        opened = tuple(int(self.driver.get_text(dialog.hwnd, edit)) for edit in COLOUR_EDITS)
+        for edit, value in zip(COLOUR_EDITS, rgb):
+            self.driver.set_text(dialog.hwnd, edit, str(value))
+        self.driver.press(dialog.hwnd, 1)
+        wait_until(lambda: self.text_window() and not any(d.caption == "Color" for d in self.driver.dialogs()), 30,
+                   interval=0.3, what="the colour dialog to close")
+        return opened
+
+    def test_colour_swatches_open_on_their_own_last_colour_and_fill_the_box(self):
+        path = self.open_pattern_capture(BackOpacity=25, BackColor=FILL, ShadowOpacity=25)
+        window = self.draw_box((60, 50, 260, 190))
+        # Each dialog keeps its own colour: first the window's own light yellow,
+        # not the swatch's colour from Text.ini; then the colour last chosen there.
+        self.assertEqual(self.choose_colour(window, BACK_SWATCH, (1, 2, 3)), (255, 255, 128))
+        self.assertEqual(self.choose_colour(window, SHADOW_SWATCH, (0, 0, 255)), (64, 64, 64))
+        self.assertEqual(self.choose_colour(window, BACK_SWATCH, (10, 200, 30)), (1, 2, 3))
+        bmp = self.apply(path)
+        self.assertEqual(bmp.pixel(100, 140), (10, 200, 30), "the box's fill")
+        self.assertEqual(bmp.pixel(253, 140), (0, 0, 255), "the shadow right of the box")
 
     def test_close_with_save_as_the_defaults_writes_text_ini_and_esc_does_not(self):
         self.open_pattern_capture(Way=2, BackOpacity=7)
