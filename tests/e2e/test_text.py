@@ -19,6 +19,10 @@ SAVE_DEFAULTS = 161
 CLOSE = 162
 PLAIN_BOX = 100  # the figure button of the plain box (figure 0)
 BACK_SWATCH, SHADOW_SWATCH = 120, 121
+FONT = 130
+BOLD = 150
+# The strike-out and underline check boxes of the platform's font dialog.
+STRIKE_OUT, UNDERLINE = 1040, 1041
 # The red, green and blue edits of the platform's colour dialog.
 COLOUR_EDITS = (706, 707, 708)
 
@@ -203,6 +207,48 @@ class TextTest(E2ETestCase):
         bmp = self.apply(path)
         self.assertEqual(bmp.pixel(100, 140), (10, 200, 30), "the box's fill")
         self.assertEqual(bmp.pixel(253, 140), (0, 0, 255), "the shadow right of the box")
+
+    def close_saving(self, window, text_ini):
+        """Close with "Save as the defaults" checked; returns the Style written,
+        then shows the window again."""
+        text_ini.unlink()  # the same values again would leave the same bytes
+        self.display.click(*centre(self.control_rect(window, CLOSE)))
+        wait_until(lambda: self.text_window() is None, 30, interval=0.3, what="the Text window to hide")
+        style = wait_until(lambda: read_ini(text_ini).get("text", {}).get("style"), 30, interval=0.3,
+                           what="Text.ini written")
+        x, y = self.screen_point(160, 120)
+        self.display.move(x, y)
+        time.sleep(0.3)
+        self.driver.click(x, y, count=2)
+        return style, self.wait_dialog_titled(TITLE)
+
+    def font_dialog(self, window, *toggles):
+        """The Font button, then the font dialog's check boxes toggled and OK."""
+        self.display.click(*centre(self.control_rect(window, FONT)))
+        dialog = self.wait_dialog_titled("Font")
+        for ident in toggles:
+            self.display.click(*centre(self.control_rect(dialog, ident)))
+        self.display.click(*centre(self.control_rect(dialog, 1)))
+        wait_until(lambda: self.text_window() and not any(d.caption == "Font" for d in self.driver.dialogs()), 30,
+                   interval=0.3, what="the font dialog to close")
+
+    def test_font_styles_show_on_the_buttons_unless_struck_out(self):
+        self.open_pattern_capture()
+        text_ini = self.prefix.user_file("Text.ini")
+        window = self.draw_box((60, 50, 260, 190))
+        self.display.click(*centre(self.control_rect(window, SAVE_DEFAULTS)))
+        # Underlined and struck out: no button shows the underline.
+        self.font_dialog(window, UNDERLINE, STRIKE_OUT)
+        style, window = self.close_saving(window, text_ini)
+        self.assertEqual(style, "0")
+        # Underlined alone: "U" is down.
+        self.font_dialog(window, STRIKE_OUT)
+        style, window = self.close_saving(window, text_ini)
+        self.assertEqual(style, "4")
+        # "B" as well: bold and underline.
+        self.display.click(*centre(self.control_rect(window, BOLD)))
+        style, window = self.close_saving(window, text_ini)
+        self.assertEqual(style, "5")
 
     def test_close_with_save_as_the_defaults_writes_text_ini_and_esc_does_not(self):
         self.open_pattern_capture(Way=2, BackOpacity=7)
