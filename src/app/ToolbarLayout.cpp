@@ -23,12 +23,17 @@ void ArrangeCaptureButtons(CaptureButtonBars& bars, const std::array<ButtonPlace
     }
 }
 
-MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption) {
+MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionHeight) {
     static constexpr MainToolbarLook kLooks[] = {{24, 41, 26}, {32, 49, 44}, {48, 58, 55}};
-    // Room around a picture without a caption, as the platform's toolbars leave.
+    // Room around a picture, and around a picture with its caption, as the
+    // platform's toolbars leave.
     constexpr int kMargin = 8;
+    constexpr int kCaptionMargin = 10;
     MainToolbarLook look = kLooks[buttonSize >= 1 && buttonSize <= 3 ? buttonSize - 1 : 1];
-    if (!showCaption) look.buttonWidth = look.buttonHeight = look.imageSize + kMargin;
+    if (showCaption)
+        look.buttonHeight = std::max(look.buttonHeight, look.imageSize + captionHeight + kCaptionMargin);
+    else
+        look.buttonWidth = look.buttonHeight = look.imageSize + kMargin;
     return look;
 }
 

@@ -44,14 +44,16 @@ int DropInsertIndex(const std::vector<BarButton>& targetBar, int draggedTag, int
 
 // The main toolbar at ButtonSize 1 small, 2 medium, 3 large (another value
 // reads as medium): its picture size and its buttons' size in 96-DPI pixels.
-// With captions the buttons are at least that size (a longer caption widens
-// them); without, each is its picture with a small margin.
+// With captions a button is 41 x 26, 49 x 44 or 58 x 55 at least, and high
+// enough for the picture with a caption line of captionHeight under it (a
+// longer caption widens it on the toolbar); without, it is the picture with a
+// small margin.
 struct MainToolbarLook {
     int imageSize = 32;
     int buttonWidth = 49;
     int buttonHeight = 44;
 };
-MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption);
+MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionHeight);
 
 struct MainToolbarButton {
     int tag = 0;

@@ -156,18 +156,28 @@ void TzForm::CreateToolBar() {
 }
 
 HIMAGELIST TzForm::ToolbarImages(int buttonSize) {
-    const MainToolbarLook look = MainToolbarLookOf(buttonSize, true);
-    UniqueImageList& list = toolbarImages_[static_cast<std::size_t>(look.imageSize == 24 ? 0 : look.imageSize == 32 ? 1 : 2)];
+    const int imageSize = MainToolbarLookOf(buttonSize, false, 0).imageSize;
+    UniqueImageList& list = toolbarImages_[static_cast<std::size_t>(imageSize == 24 ? 0 : imageSize == 32 ? 1 : 2)];
     if (!list) {
-        list = MakeImageList(look.imageSize, MainImageList(2).icons);
+        list = MakeImageList(imageSize, MainImageList(2).icons);
         // The Products button shows the products picture.
         ImageList_Copy(list.Get(), Tag(Command::Products), list.Get(), 9, ILCF_MOVE);
     }
     return list.Get();
 }
 
+// Height of a caption line in the toolbar's font, in 96-DPI pixels.
+int TzForm::CaptionHeight() const {
+    WindowDC dc(toolBar1_);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(toolBar1_, WM_GETFONT, 0, 0));
+    ScopedSelect select(dc.Get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.Get(), &metrics);
+    return MulDiv(metrics.tmHeight, 96, ScaleForWindow(Handle(), 96));
+}
+
 void TzForm::ApplyButtonLook() {
-    const MainToolbarLook look = MainToolbarLookOf(buttonSize_, showCaption_);
+    const MainToolbarLook look = MainToolbarLookOf(buttonSize_, showCaption_, CaptionHeight());
     SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarImages(buttonSize_)));
     // No text rows leaves the pictures alone; the hints still name the buttons.
     SendMessageW(toolBar1_, TB_SETMAXTEXTROWS, showCaption_ ? 1 : 0, 0);

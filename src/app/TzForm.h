@@ -95,6 +95,7 @@ private:
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
     // Pictures, button size and captions of the toolbar as buttonSize_ and showCaption_ say.
     void ApplyButtonLook();
+    int CaptionHeight() const;
 
     void OnCommand(UINT id);
     void ToolButton1Click(int tag);

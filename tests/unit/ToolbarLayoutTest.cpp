@@ -141,14 +141,18 @@ TEST(ToolbarLook, ButtonSizes) {
     struct Case {
         int size;
         bool caption;
+        int captionHeight;
         MainToolbarLook look;
     } cases[] = {
-        {1, true, {24, 41, 26}},  {2, true, {32, 49, 44}},  {3, true, {48, 58, 55}},
-        {1, false, {24, 32, 32}}, {2, false, {32, 40, 40}}, {3, false, {48, 56, 56}},
-        {0, true, {32, 49, 44}},  {4, false, {32, 40, 40}},
+        // The least sizes with captions, raised where the caption would be cut.
+        {1, true, 13, {24, 41, 47}},  {2, true, 0, {32, 49, 44}},  {2, true, 13, {32, 49, 55}},
+        {3, true, 13, {48, 58, 71}},  {3, true, -100, {48, 58, 55}},
+        {1, false, 13, {24, 32, 32}}, {2, false, 13, {32, 40, 40}}, {3, false, 13, {48, 56, 56}},
+        // Another size reads as medium.
+        {0, true, 0, {32, 49, 44}},   {4, false, 13, {32, 40, 40}},
     };
     for (const auto& c : cases) {
-        const MainToolbarLook look = MainToolbarLookOf(c.size, c.caption);
+        const MainToolbarLook look = MainToolbarLookOf(c.size, c.caption, c.captionHeight);
         EXPECT_EQ(look.imageSize, c.look.imageSize) << c.size << c.caption;
         EXPECT_EQ(look.buttonWidth, c.look.buttonWidth) << c.size << c.caption;
         EXPECT_EQ(look.buttonHeight, c.look.buttonHeight) << c.size << c.caption;
