@@ -92,7 +92,8 @@ int Run(int runs) {
         hsc::Image decoded;
         const double readMs = TimedMs([&] { bytes = FileBytes(path); });
         const double decodeMs = TimedMs([&] { decoded = hsc::DecodeBmp(bytes); });
-        const double rewriteMs = TimedMs([&] { hsc::WriteFileAtomically(path, bytes); });
+        // Written elsewhere: a write over the capture would make its next step read it back.
+        const double rewriteMs = TimedMs([&] { hsc::WriteFileAtomically(writePath, bytes); });
         const double thumbnailMs = TimedMs([&] { hsc::BitmapFromImage(hsc::MakeThumbnail(decoded)); });
         char line[256];
         std::snprintf(line, sizeof line,

@@ -114,8 +114,11 @@ private:
     void ShowEditedCapture(bool sizeTexts);
     // Undo and redo (TEditorUndo.cpp).
     void StepHistory(HistoryStep step);
-    // The item's file as it is now, with its Size and Image Properties texts.
-    UndoSnapshot SnapshotOf(int item) const;
+    // The item's file as it is now, with its Size and Image Properties texts;
+    // the bytes last written are taken when the file still is what was written.
+    UndoSnapshot SnapshotOf(int item);
+    // Keeps the bytes just written over the file for the next SnapshotOf.
+    void KeepWritten(const std::wstring& path, std::vector<std::uint8_t> bytes);
     // "Undo" and "Redo" greyed when the current capture has no such step.
     void EnableHistoryItems();
     void ClearCaptureInfo();
@@ -202,6 +205,15 @@ private:
     NoTextFigureTool noTextTool_;
     TextFigureTool* textTool_ = &noTextTool_;
     UndoHistory history_;
+    // The current capture's file as the library last wrote it (size and time
+    // then), so an undo or redo step need not read it back.
+    struct WrittenFile {
+        std::wstring path;
+        std::uint64_t size = 0;
+        std::uint64_t time = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    WrittenFile written_;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31

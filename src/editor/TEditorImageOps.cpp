@@ -6,6 +6,7 @@
 
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "editor/TPictureBox.h"
 #include "image/GdiImage.h"
@@ -28,13 +29,19 @@ bool TEditor::StoreEditedCapture(bool sizeTexts) {
     } catch (const UserError&) {
     } catch (const std::bad_alloc&) {
     }
+    std::vector<std::uint8_t> bytes;
     try {
-        WriteFileAtomically(path, [this](const ByteSink& sink) { EncodeBmp(picture_, 24, sink); });
+        bytes = EncodeBmp(picture_, 24);
+        WriteFileAtomically(path, bytes);
     } catch (const UserError& e) {
         ShowErrorBox(Handle(), e.Message());
         return false;
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(Handle(), L"There is not enough memory to store the picture in \"" + path + L"\"");
+        return false;
     }
     if (before) history_.Record(path, std::move(*before));
+    KeepWritten(path, std::move(bytes));
     ShowEditedCapture(sizeTexts);
     return true;
 }

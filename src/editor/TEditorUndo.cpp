@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "editor/TEditor.h"
@@ -17,28 +19,72 @@ void TEditor::Undo1Click() { StepHistory(HistoryStep::Undo); }
 
 void TEditor::Redo1Click() { StepHistory(HistoryStep::Redo); }
 
-UndoSnapshot TEditor::SnapshotOf(int item) const {
-    FileByteSource source(App().CaptureFiles[item]);
-    UndoSnapshot snapshot{std::vector<std::uint8_t>(static_cast<std::size_t>(source.Size())), rows_[item][1],
-                          rows_[item][2]};
+namespace {
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> SizeAndTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return std::pair{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                         data.ftLastWriteTime.dwLowDateTime};
+}
+
+// Decodes into the picture's own pixel buffer: a step back to a picture of
+// the same size or smaller touches no fresh memory.
+void DecodeInto(BmpReader& reader, Image& picture) {
+    picture.width = reader.Width();
+    picture.height = reader.Height();
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) reader.ReadRow(y, picture.Row(y));
+}
+
+}  // namespace
+
+void TEditor::KeepWritten(const std::wstring& path, std::vector<std::uint8_t> bytes) {
+    const auto stamp = SizeAndTime(path);
+    written_ = stamp ? WrittenFile{path, stamp->first, stamp->second, std::move(bytes)} : WrittenFile{};
+}
+
+UndoSnapshot TEditor::SnapshotOf(int item) {
+    const std::wstring& path = App().CaptureFiles[item];
+    UndoSnapshot snapshot{{}, rows_[item][1], rows_[item][2]};
+    // Another program may have written the file since (the Editor button opens it in Paint).
+    if (written_.path == path && SizeAndTime(path) == std::pair{written_.size, written_.time}) {
+        snapshot.fileBytes = std::move(std::exchange(written_, {}).bytes);
+        return snapshot;
+    }
+    FileByteSource source(path);
+    snapshot.fileBytes.resize(static_cast<std::size_t>(source.Size()));
     source.Read(0, snapshot.fileBytes.size(), snapshot.fileBytes.data());
     return snapshot;
 }
 
 // Whatever fails before the history moves (the file as it is now unreadable,
-// the write refused) is raised and leaves file, picture and history as they were.
+// the kept file not a bitmap, the write refused) is raised and leaves file,
+// picture and history as they were.
 void TEditor::StepHistory(HistoryStep step) {
     if (!ReadyToEdit()) return;
     const std::wstring& path = App().CaptureFiles[currentIndex_];
     const UndoSnapshot* target = history_.Next(path, step);
     if (!target) return;
     UndoSnapshot current = SnapshotOf(currentIndex_);
-    Image restored = DecodeBmp(target->fileBytes);
-    WriteFileAtomically(path, target->fileBytes);
+    {
+        MemoryByteSource source(target->fileBytes);
+        const BmpReader checked(source);
+    }
+    try {
+        WriteFileAtomically(path, target->fileBytes);
+    } catch (...) {
+        KeepWritten(path, std::move(current.fileBytes));
+        throw;
+    }
     UndoSnapshot taken = std::move(*history_.Take(path, step, std::move(current)));
+    MemoryByteSource source(taken.fileBytes);
+    BmpReader reader(source);
+    DecodeInto(reader, picture_);
     rows_[currentIndex_][1] = std::move(taken.sizeText);
     rows_[currentIndex_][2] = std::move(taken.propertiesText);
-    picture_ = std::move(restored);
+    KeepWritten(path, std::move(taken.fileBytes));
     ShowEditedCapture(false);
 }
 
