@@ -7,7 +7,6 @@
 #include "settings/TConfig.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "app/AppSettingsEnvironment.h"

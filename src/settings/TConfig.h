@@ -92,7 +92,7 @@ private:
     void OnShown(bool shown);
     void DrawPictureButton(const DRAWITEMSTRUCT& item) const;
 
-    Settings values_;          // the values the controls started from at the last load
+    Settings values_;          // as last loaded or saved, with the size and captions chosen since
     HotKeyTable hotKeys_;      // the hot keys as edited; App().HotKeys changes at OK
     std::array<HotKeySlotEntry, kHotKeySlots> entries_;
     CaptureButtonBars bars_;

@@ -13,6 +13,7 @@ TITLE = "Options"
 # Control ids of the dialog.
 TABS, OK, CANCEL = 100, 101, 102
 TOOLS_BAR, HIDE_BAR = 110, 111
+LARGE_SIZE = 132
 AUTOSTART = 141
 ACTION_BASE, HOT_KEY_EDIT_BASE = 150, 160
 DEFAULT_ALL = 190
@@ -52,17 +53,18 @@ class OptionsTest(E2ETestCase):
         self.assertTrue(shown, f"control {ident} is not on the page shown")
         self.display.click(*centre(rect))
 
-    def selected_page(self, dialog):
-        rc, out = self.driver.run("tab-rect", dialog.hwnd, TABS, 0)
+    def tab(self, dialog, index):
+        """(screen rectangle of tab `index`, the tab selected)."""
+        rc, out = self.driver.run("tab-rect", dialog.hwnd, TABS, index)
         self.assertEqual(rc, 0, out)
-        return int(dict(line.split("=", 1) for line in out.splitlines() if "=" in line)["selected"])
+        fields = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return tuple(int(v) for v in fields["rect"].split(",")), int(fields["selected"])
+
+    def selected_page(self, dialog):
+        return self.tab(dialog, 0)[1]
 
     def open_page(self, dialog, name):
-        rc, out = self.driver.run("tab-rect", dialog.hwnd, TABS, PAGES[name])
-        self.assertEqual(rc, 0, out)
-        rect = tuple(int(v) for v in dict(line.split("=", 1) for line in out.splitlines() if "=" in line)["rect"]
-                     .split(","))
-        self.display.click(*centre(rect))
+        self.display.click(*centre(self.tab(dialog, PAGES[name])[0]))
         wait_until(lambda: self.selected_page(dialog) == PAGES[name], 30, what=f"the {name} page")
 
     def close_with(self, dialog, ident):
@@ -166,6 +168,19 @@ class OptionsTest(E2ETestCase):
         stored = [(self.prefix.ini("Config.ini", "Interface", f"Button{i}"),
                    self.prefix.ini("Config.ini", "Interface", f"IsShow{i}")) for i in range(6)]
         self.assertEqual(stored, [("5", "1"), ("0", "1"), ("1", "1"), ("2", "1"), ("3", "1"), ("4", "0")])
+
+        # The large size reaches the main toolbar at once; Cancel brings the stored medium size back.
+        def button_size():
+            left, top, right, bottom = self.driver.toolbar(MAIN_CLASS)[0]["rect"]
+            return right - left, bottom - top
+
+        medium = button_size()
+        dialog = self.open_options()
+        self.click_control(dialog, LARGE_SIZE)
+        wait_until(lambda: button_size()[0] > medium[0] and button_size()[1] >= medium[1], 30,
+                   what=f"main toolbar buttons larger than {medium}")
+        self.close_with(dialog, CANCEL)
+        wait_until(lambda: button_size() == medium, 30, what=f"main toolbar buttons of {medium} after Cancel")
 
     def test_output_temp_autostart_key_frames_and_the_video_bar_page(self):
         app = self.start_app()
