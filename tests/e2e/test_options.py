@@ -107,6 +107,12 @@ class OptionsTest(E2ETestCase):
         self.click_control(dialog, ACTION_BASE + 1)
         self.driver.key("ctrl")
         wait_until(lambda: self.driver.get_text(dialog.hwnd, edit + 1) == "", 30, what="the Window slot emptied")
+        # Alt combinations and F10 come as system keys; neither opens a menu that would keep the next key.
+        self.click_control(dialog, ACTION_BASE + 3)
+        for combination, shown in (("alt+F5", "Alt + F5"), ("F10", "F10"), ("F9", "F9")):
+            self.driver.key(combination)
+            wait_until(lambda: self.driver.get_text(dialog.hwnd, edit + 3) == shown, 30,
+                       what=f"{shown} in the Shape slot")
         self.close_with(dialog, OK)
 
         hot_keys = self.prefix.user_file("HotKey.ini")
