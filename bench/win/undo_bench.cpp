@@ -38,7 +38,8 @@ hsc::Image Picture() {
     hsc::Image picture(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            picture.At(x, y) = (static_cast<std::uint32_t>(x & 255) << 16) | ((y & 255) << 8) | ((x / 64 + y / 32) & 1 ? 0xC0 : 0x20);
+            picture.At(x, y) =
+                (static_cast<std::uint32_t>(x & 255) << 16) | ((y & 255) << 8) | ((x / 64 + y / 32) & 1 ? 0xC0 : 0x20);
     return picture;
 }
 

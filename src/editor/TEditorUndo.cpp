@@ -15,18 +15,22 @@
 
 namespace hsc {
 
-void TEditor::Undo1Click() { StepHistory(HistoryStep::Undo); }
+void TEditor::Undo1Click() {
+    StepHistory(HistoryStep::Undo);
+}
 
-void TEditor::Redo1Click() { StepHistory(HistoryStep::Redo); }
+void TEditor::Redo1Click() {
+    StepHistory(HistoryStep::Redo);
+}
 
 namespace {
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> SizeAndTime(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    return std::pair{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-                     (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                         data.ftLastWriteTime.dwLowDateTime};
+    return std::pair{
+        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime};
 }
 
 // Decodes into the picture's own pixel buffer: a step back to a picture of

@@ -15,8 +15,12 @@ const std::wstring kSecond = L"C:\\Temp\\1.bmp";
 
 // A snapshot told apart by its tag: its bytes and its texts carry it. Every
 // snapshot of a size costs the same, so budgets are counted in snapshots.
-std::wstring SizeText(int tag) { return std::wstring(4, static_cast<wchar_t>(0x100 + tag)); }
-std::wstring PropertiesText(int tag) { return std::wstring(9, static_cast<wchar_t>(0x200 + tag)); }
+std::wstring SizeText(int tag) {
+    return std::wstring(4, static_cast<wchar_t>(0x100 + tag));
+}
+std::wstring PropertiesText(int tag) {
+    return std::wstring(9, static_cast<wchar_t>(0x200 + tag));
+}
 
 UndoSnapshot Snap(int tag, std::size_t size = kFileSize) {
     return {std::vector<std::uint8_t>(size, static_cast<std::uint8_t>(tag)), SizeText(tag), PropertiesText(tag)};
@@ -43,7 +47,9 @@ std::vector<int> UndoAll(UndoHistory& history, const std::wstring& path, int cur
     return tags;
 }
 
-std::size_t Budget(int snapshots) { return static_cast<std::size_t>(snapshots) * Snap(0).Cost(); }
+std::size_t Budget(int snapshots) {
+    return static_cast<std::size_t>(snapshots) * Snap(0).Cost();
+}
 
 }  // namespace
 
