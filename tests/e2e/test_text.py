@@ -101,9 +101,10 @@ class TextTest(E2ETestCase):
         self.driver.click(x, y, count=2)
         return self.wait_dialog_titled(TITLE)
 
-    def type_text(self, window, text):
-        """Types into the memo, whose whole text the window selected on showing."""
-        self.display.xdotool("type", "--delay", "60", text)
+    def type_text(self, window, text, typed=None):
+        """Types text (or the part typed) into the memo, whose whole text the
+        window selected on showing, until it holds text."""
+        self.display.xdotool("type", "--delay", "60", typed or text)
         wait_until(lambda: self.driver.get_text(window.hwnd, MEMO) == text, 30, interval=0.3,
                    what=f"{text!r} in the memo")
 
@@ -173,11 +174,19 @@ class TextTest(E2ETestCase):
         path = self.open_pattern_capture(BackOpacity=25, BackColor=FILL, ShadowOpacity=25)
         # Two boxes of one size, fully opaque: the same text draws the same pixels.
         boxes = [(40, 40, 160, 140), (180, 40, 300, 140)]
-        texts = ["???", "\u03a3\u03a9\u0394"]  # Greek capitals: question marks once narrowed to the ANSI code page
-        for box, text in zip(boxes, texts):
-            window = self.draw_box(box)
-            self.type_text(window, text)
-            bmp = self.apply(path)
+        # Greek capitals: question marks once narrowed to the ANSI code page.
+        ascii_text, greek_text = "???!", "\u03a3\u03a9\u0394!"
+        window = self.draw_box(boxes[0])
+        self.type_text(window, ascii_text)
+        self.apply(path)
+        window = self.draw_box(boxes[1])
+        # xdotool's typing of letters off the keyboard map is lost now and then
+        # under Wine: the letters are put in the memo whole (which a multi-line
+        # edit does not report as a change), then the last one typed.
+        self.driver.set_text(window.hwnd, MEMO, greek_text[:-1])
+        self.display.xdotool("key", "ctrl+End")
+        self.type_text(window, greek_text, typed=greek_text[-1])
+        bmp = self.apply(path)
         text_rects = [(left + 15, top + 15, right - 15, top + 40) for left, top, right, _ in boxes]
         ascii_pixels, greek_pixels = (self.text_pixels(bmp, rect) for rect in text_rects)
         self.assertGreater(sum(p != FILL_RGB for p in greek_pixels), 20, "no glyphs in the second box")
