@@ -48,6 +48,15 @@ std::wstring ControlText(HWND control) {
     return text;
 }
 
+// Button `index` of one of the two bars of capture buttons, where it shows.
+BarButton CaptureButtonOf(HWND bar, int index) {
+    TBBUTTON button{};
+    SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+    RECT rect{};
+    SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+    return {button.idCommand - kCaptureButtonBase, static_cast<int>(rect.left), static_cast<int>(rect.right - rect.left)};
+}
+
 bool ContainsPoint(HWND window, POINT screen) {
     RECT rect;
     GetWindowRect(window, &rect);
@@ -92,7 +101,6 @@ HWND TConfig::OnInitDialog() {
 }
 
 void TConfig::ShowPage(int page) {
-    page_ = page;
     TabCtrl_SetCurSel(tabs_, page);
     for (const auto& [control, controlPage] : pageControls_) ShowWindow(control, controlPage == page ? SW_SHOW : SW_HIDE);
 }
@@ -260,12 +268,9 @@ LRESULT TConfig::BarMessage(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
             POINT point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             const auto index = static_cast<int>(SendMessageW(bar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
             if (index < 0) break;
-            TBBUTTON button{};
-            SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
-            RECT rect{};
-            SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
-            dragTag_ = button.idCommand - kCaptureButtonBase;
-            dragWidth_ = rect.right - rect.left;
+            const BarButton pressed = CaptureButtonOf(bar, index);
+            dragTag_ = pressed.tag;
+            dragWidth_ = pressed.width;
             dragging_ = true;
             SetCapture(bar);
             return 0;
@@ -316,14 +321,7 @@ void TConfig::DropCaptureButton(POINT screen) {
     ScreenToClient(bar, &point);
     std::vector<BarButton> buttons;
     const auto count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        TBBUTTON button{};
-        SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
-        RECT rect{};
-        SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rect));
-        buttons.push_back({button.idCommand - kCaptureButtonBase, static_cast<int>(rect.left),
-                           static_cast<int>(rect.right - rect.left)});
-    }
+    for (int i = 0; i < count; ++i) buttons.push_back(CaptureButtonOf(bar, i));
     hsc::DropCaptureButton(bars_, dragTag_, target, DropInsertIndex(buttons, dragTag_, dragWidth_, point.x));
     FillCaptureBars();
     ApplyToolbarLayout();
@@ -371,10 +369,6 @@ void TConfig::SetSlot(int slot, const HotKeySlotEntry& entry) {
     StoreHotKeyEntry(hotKeys_, slot, entry);
     HWND edit = hotKeyEdits_[index];
     if (ControlText(edit) != entry.shown) SetWindowTextW(edit, entry.shown.c_str());
-}
-
-void TConfig::OutputButtonClick(int tag) {
-    App().CurrentSettings.outputAction = tag;
 }
 
 void TConfig::BrowseTempFolder() {
@@ -519,7 +513,8 @@ void TConfig::OnCommand(int id, int code, HWND control) {
         return;
     }
     if (id >= kOutputBase && id <= kOutputBase + static_cast<int>(output::kTools)) {
-        OutputButtonClick(id - kOutputBase);
+        // The output action takes effect at once.
+        App().CurrentSettings.outputAction = id - kOutputBase;
         return;
     }
     switch (id) {

@@ -81,7 +81,6 @@ private:
     void SetSlot(int slot, const HotKeySlotEntry& entry);
 
     void OnCommand(int id, int code, HWND control);
-    void OutputButtonClick(int tag);
     void BrowseTempFolder();
     void DefaultTempFolder();
     void DefaultScrollTime();
@@ -96,7 +95,6 @@ private:
     HotKeyTable hotKeys_;      // the hot keys as edited; App().HotKeys changes at OK
     std::array<HotKeySlotEntry, kHotKeySlots> entries_;
     CaptureButtonBars bars_;
-    int page_ = kInterfacePage;
 
     HWND tabs_ = nullptr;
     std::vector<std::pair<HWND, int>> pageControls_;  // control, page
