@@ -157,7 +157,8 @@ void TzForm::CreateToolBar() {
 
 HIMAGELIST TzForm::ToolbarImages(int buttonSize) {
     const int imageSize = MainToolbarLookOf(buttonSize, false, 0).imageSize;
-    UniqueImageList& list = toolbarImages_[static_cast<std::size_t>(imageSize == 24 ? 0 : imageSize == 32 ? 1 : 2)];
+    const std::size_t slot = imageSize == 24 ? 0 : imageSize == 32 ? 1 : 2;
+    UniqueImageList& list = toolbarImages_[slot];
     if (!list) {
         list = MakeImageList(imageSize, MainImageList(2).icons);
         // The Products button shows the products picture.
@@ -182,7 +183,8 @@ void TzForm::ApplyButtonLook() {
     // No text rows leaves the pictures alone; the hints still name the buttons.
     SendMessageW(toolBar1_, TB_SETMAXTEXTROWS, showCaption_ ? 1 : 0, 0);
     const int width = ScaleForWindow(Handle(), look.buttonWidth);
-    SendMessageW(toolBar1_, TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, showCaption_ ? ScaleForWindow(Handle(), kMaxButtonWidth) : width));
+    const int widest = showCaption_ ? ScaleForWindow(Handle(), kMaxButtonWidth) : width;
+    SendMessageW(toolBar1_, TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, widest));
     SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0, MAKELPARAM(width, ScaleForWindow(Handle(), look.buttonHeight)));
     SendMessageW(toolBar1_, TB_AUTOSIZE, 0, 0);
     InvalidateRect(toolBar1_, nullptr, TRUE);

@@ -129,7 +129,8 @@ void PrepareCaptureFolder(const std::wstring& folder) {
     if (created != ERROR_SUCCESS && !(created == ERROR_ALREADY_EXISTS && FolderExists(folder)))
         RefuseCaptureFolder(folder, L"created");
     const std::wstring probe = folder + L"~hsc" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    UniqueFile file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    UniqueFile file(
+        CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
     if (!file) RefuseCaptureFolder(folder, L"written");
     file.Reset();
     DeleteFileW(probe.c_str());
