@@ -47,12 +47,6 @@ public:
     // (the capture as it was until then) as the step back the other way.
     std::optional<UndoSnapshot> Take(const std::wstring& path, HistoryStep step, UndoSnapshot current);
 
-    std::optional<UndoSnapshot> Undo(const std::wstring& path, UndoSnapshot current) {
-        return Take(path, HistoryStep::Undo, std::move(current));
-    }
-    std::optional<UndoSnapshot> Redo(const std::wstring& path, UndoSnapshot current) {
-        return Take(path, HistoryStep::Redo, std::move(current));
-    }
     bool CanUndo(const std::wstring& path) const { return Next(path, HistoryStep::Undo) != nullptr; }
     bool CanRedo(const std::wstring& path) const { return Next(path, HistoryStep::Redo) != nullptr; }
 

@@ -1,6 +1,5 @@
 #include <windows.h>
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include "effects/TBorderForm.h"
 
@@ -106,14 +105,9 @@ void TBorderForm::spSkinButton1Click() {
 }
 
 void TBorderForm::PickColour(int which) {
-    CHOOSECOLORW choose{};
-    choose.lStructSize = sizeof(choose);
-    choose.hwndOwner = Handle();
-    choose.rgbResult = colours_[which];
-    choose.lpCustColors = customColours_;
-    choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-    if (!ChooseColorW(&choose)) return;
-    colours_[which] = choose.rgbResult;
+    const std::optional<COLORREF> chosen = ChooseColour(Handle(), colours_[which], customColours_);
+    if (!chosen) return;
+    colours_[which] = *chosen;
     InvalidateRect(colourButtons_[which], nullptr, FALSE);
     spSkinTrackBar1Change();
 }

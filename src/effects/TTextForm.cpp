@@ -351,14 +351,9 @@ void TTextForm::SpeedButton5Click() {
 }
 
 void TTextForm::PanelClick(Colour which) {
-    CHOOSECOLORW choose{};
-    choose.lStructSize = sizeof(choose);
-    choose.hwndOwner = Handle();
-    choose.rgbResult = dialogColours_[which];
-    choose.lpCustColors = customColours_;
-    choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-    if (!ChooseColorW(&choose)) return;
-    dialogColours_[which] = colours_[which] = choose.rgbResult;
+    const std::optional<COLORREF> chosen = ChooseColour(Handle(), dialogColours_[which], customColours_);
+    if (!chosen) return;
+    dialogColours_[which] = colours_[which] = *chosen;
     RepaintColour(which);
     RefreshTextFigure();
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include "ui/Dialog.h"
 
@@ -7,8 +8,8 @@
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/GdiImage.h"
@@ -115,6 +116,17 @@ RECT DialogBase::ToPixels(DialogRect place) const {
 HWND DialogBase::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place, int id,
                              DWORD exStyle) {
     return AddChild(hwnd_, className, text, style, ToPixels(place), id, exStyle);
+}
+
+std::optional<COLORREF> ChooseColour(HWND owner, COLORREF start, COLORREF (&customColours)[16]) {
+    CHOOSECOLORW choose{};
+    choose.lStructSize = sizeof(choose);
+    choose.hwndOwner = owner;
+    choose.rgbResult = start;
+    choose.lpCustColors = customColours;
+    choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+    if (!ChooseColorW(&choose)) return std::nullopt;
+    return choose.rgbResult;
 }
 
 std::optional<int> ControlInt(HWND control) {

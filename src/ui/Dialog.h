@@ -64,6 +64,10 @@ protected:
     void CreateModeless(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu, DWORD exStyle = 0);
 };
 
+// The system colour picker opened on `start`, its custom colours kept by the
+// caller between uses; nothing when the user cancels.
+std::optional<COLORREF> ChooseColour(HWND owner, COLORREF start, COLORREF (&customColours)[16]);
+
 // Integer text of an edit control: nothing when it is not a decimal integer;
 // values beyond 32 bits are held at the nearest 32-bit value.
 std::optional<int> ControlInt(HWND control);

@@ -41,7 +41,7 @@ int TagOf(const std::optional<UndoSnapshot>& snapshot) {
 std::vector<int> UndoAll(UndoHistory& history, const std::wstring& path, int currentTag) {
     std::vector<int> tags;
     while (history.CanUndo(path)) {
-        tags.push_back(TagOf(history.Undo(path, Snap(currentTag))));
+        tags.push_back(TagOf(history.Take(path, HistoryStep::Undo, Snap(currentTag))));
         currentTag = tags.back();
     }
     return tags;
@@ -56,21 +56,21 @@ std::size_t Budget(int snapshots) {
 TEST(UndoHistory, UndoAndRedoWalkTheStepsInOrder) {
     UndoHistory history;
     EXPECT_FALSE(history.CanUndo(kFirst));
-    EXPECT_FALSE(history.Undo(kFirst, Snap(9)));
+    EXPECT_FALSE(history.Take(kFirst, HistoryStep::Undo, Snap(9)));
     // The capture went 1 -> 2 -> 3 -> 4 through three edits.
     for (int tag : {1, 2, 3}) history.Record(kFirst, Snap(tag));
-    EXPECT_EQ(TagOf(history.Undo(kFirst, Snap(4))), 3);
-    EXPECT_EQ(TagOf(history.Undo(kFirst, Snap(3))), 2);
+    EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Undo, Snap(4))), 3);
+    EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Undo, Snap(3))), 2);
     EXPECT_TRUE(history.CanRedo(kFirst));
-    EXPECT_EQ(TagOf(history.Redo(kFirst, Snap(2))), 3);
-    EXPECT_EQ(TagOf(history.Redo(kFirst, Snap(3))), 4);
+    EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Redo, Snap(2))), 3);
+    EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Redo, Snap(3))), 4);
     EXPECT_FALSE(history.CanRedo(kFirst));
-    EXPECT_FALSE(history.Redo(kFirst, Snap(4)));
+    EXPECT_FALSE(history.Take(kFirst, HistoryStep::Redo, Snap(4)));
     EXPECT_EQ(UndoAll(history, kFirst, 4), (std::vector<int>{3, 2, 1}));
     // Next shows what the step restores without taking it.
     ASSERT_NE(history.Next(kFirst, HistoryStep::Redo), nullptr);
     EXPECT_EQ(history.Next(kFirst, HistoryStep::Redo)->fileBytes, Snap(2).fileBytes);
-    EXPECT_EQ(TagOf(history.Redo(kFirst, Snap(1))), 2);
+    EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Redo, Snap(1))), 2);
     // Another capture's history is its own.
     EXPECT_FALSE(history.CanUndo(kSecond));
     EXPECT_FALSE(history.CanRedo(kSecond));
@@ -80,13 +80,13 @@ TEST(UndoHistory, ANewEditClearsTheRedoStepsOfItsCaptureOnly) {
     UndoHistory history;
     for (int tag : {1, 2}) history.Record(kFirst, Snap(tag));
     history.Record(kSecond, Snap(10));
-    history.Undo(kFirst, Snap(3));
-    history.Undo(kSecond, Snap(11));
+    history.Take(kFirst, HistoryStep::Undo, Snap(3));
+    history.Take(kSecond, HistoryStep::Undo, Snap(11));
 
     history.Record(kFirst, Snap(20));  // 2 edited into something new
     EXPECT_FALSE(history.CanRedo(kFirst));
     EXPECT_EQ(UndoAll(history, kFirst, 21), (std::vector<int>{20, 1}));
-    EXPECT_EQ(TagOf(history.Redo(kSecond, Snap(10))), 11);
+    EXPECT_EQ(TagOf(history.Take(kSecond, HistoryStep::Redo, Snap(10))), 11);
 }
 
 TEST(UndoHistory, TheBudgetDropsTheOldestStepsAcrossCaptures) {
@@ -101,7 +101,7 @@ TEST(UndoHistory, TheBudgetDropsTheOldestStepsAcrossCaptures) {
     // That undo kept 5 as a redo step made now, newer than kSecond's 2, which goes next.
     history.Record(kSecond, Snap(6));
     EXPECT_EQ(UndoAll(history, kSecond, 7), (std::vector<int>{6, 4}));
-    EXPECT_EQ(TagOf(history.Redo(kFirst, Snap(3))), 5);
+    EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Redo, Snap(3))), 5);
     EXPECT_LE(history.Held(), Budget(3));
 }
 
@@ -129,7 +129,7 @@ TEST(UndoHistory, EachCaptureKeepsItsLastStepsWhileAnotherOverflows) {
 TEST(UndoHistory, ForgettingACaptureDropsItsWholeHistory) {
     UndoHistory history(Budget(4));
     for (int tag : {1, 2, 3}) history.Record(kFirst, Snap(tag));
-    history.Undo(kFirst, Snap(4));
+    history.Take(kFirst, HistoryStep::Undo, Snap(4));
     history.Record(kSecond, Snap(10));
     history.Forget(L"c:\\temp\\0.BMP");
     EXPECT_FALSE(history.CanUndo(kFirst));
@@ -149,7 +149,7 @@ TEST(UndoHistory, ASnapshotOverTheWholeBudgetIsNotKept) {
     UndoHistory history(Budget(3));
     for (int tag : {1, 2}) history.Record(kFirst, Snap(tag));
     history.Record(kSecond, Snap(10));
-    history.Undo(kFirst, Snap(3));
+    history.Take(kFirst, HistoryStep::Undo, Snap(3));
     // The edit of 2 is stored but cannot be undone; its redo steps go, the older steps stay, and
     // the other capture keeps its step.
     history.Record(kFirst, Snap(2, Budget(4)));
@@ -157,7 +157,7 @@ TEST(UndoHistory, ASnapshotOverTheWholeBudgetIsNotKept) {
     EXPECT_EQ(UndoAll(history, kFirst, 4), (std::vector<int>{1}));
     EXPECT_TRUE(history.CanUndo(kSecond));
     // An undo whose current picture is too big to keep still restores; it cannot be redone.
-    EXPECT_EQ(TagOf(history.Undo(kSecond, Snap(11, Budget(4)))), 10);
+    EXPECT_EQ(TagOf(history.Take(kSecond, HistoryStep::Undo, Snap(11, Budget(4)))), 10);
     EXPECT_FALSE(history.CanRedo(kSecond));
     EXPECT_LE(history.Held(), Budget(3));
 }
@@ -167,6 +167,6 @@ TEST(UndoHistory, PathsAreComparedWithoutCase) {
     history.Record(L"C:\\Users\\Me\\Temp\\Shot.BMP", Snap(1));
     EXPECT_TRUE(history.CanUndo(L"c:\\users\\me\\temp\\shot.bmp"));
     EXPECT_FALSE(history.CanUndo(L"c:\\users\\me\\temp\\shot2.bmp"));
-    EXPECT_EQ(TagOf(history.Undo(L"C:\\USERS\\ME\\TEMP\\SHOT.BMP", Snap(2))), 1);
+    EXPECT_EQ(TagOf(history.Take(L"C:\\USERS\\ME\\TEMP\\SHOT.BMP", HistoryStep::Undo, Snap(2))), 1);
     EXPECT_TRUE(history.CanRedo(L"C:\\Users\\Me\\Temp\\Shot.BMP"));
 }
