@@ -79,19 +79,27 @@ void TPictureBox::SetHint(const wchar_t* hint) {
 void TPictureBox::UpdateScrollBars() {
     RECT client;
     GetClientRect(Handle(), &client);
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = pictureWidth_ - 1;
-    info.nPage = static_cast<UINT>(client.right);
+    // A bar set again as it stands is not redrawn: an edit that keeps the
+    // picture's size (undo, invert) repaints only the picture.
+    auto setBar = [this](int bar, int maximum, int page, int position) {
+        SCROLLINFO now{};
+        now.cbSize = sizeof(now);
+        now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (GetScrollInfo(Handle(), bar, &now) && now.nMin == 0 && now.nMax == maximum &&
+            now.nPage == static_cast<UINT>(page) && now.nPos == position)
+            return;
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = maximum;
+        info.nPage = static_cast<UINT>(page);
+        info.nPos = position;
+        SetScrollInfo(Handle(), bar, &info, TRUE);
+    };
     scrollX_ = std::clamp(scrollX_, 0, std::max(0, pictureWidth_ - static_cast<int>(client.right)));
-    info.nPos = scrollX_;
-    SetScrollInfo(Handle(), SB_HORZ, &info, TRUE);
-    info.nMax = pictureHeight_ + kPictureTop - 1;
-    info.nPage = static_cast<UINT>(client.bottom);
+    setBar(SB_HORZ, pictureWidth_ - 1, client.right, scrollX_);
     scrollY_ = std::clamp(scrollY_, 0, std::max(0, pictureHeight_ + kPictureTop - static_cast<int>(client.bottom)));
-    info.nPos = scrollY_;
-    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    setBar(SB_VERT, pictureHeight_ + kPictureTop - 1, client.bottom, scrollY_);
 }
 
 int TPictureBox::ScrollTo(int bar, int position) {
