@@ -16,6 +16,8 @@ ARTIFACTS_DIR = WORK_DIR / "artifacts"
 
 MAIN_CLASS = "Harrowmede Screen Capture"
 LIBRARY_CLASS = "HarrowmedeCaptureLibrary"
+PICTURE_CLASS = "HarrowmedePictureBox"  # the library's picture area
+PICTURE_TOP = 4  # the picture sits 4 pixels below the top of the picture area
 CHOOSER_CLASS = "HarrowmedeOutputChooser"
 VIDEO_BAR_CLASS = "HarrowmedeVideoRecord"
 # Wine's stand-alone tray window and the windows of its icons, from the top left of its client area.

@@ -9,7 +9,7 @@ import unittest
 from pathlib import Path
 
 from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
-                          PATTERN_CLASS, QUIET_SECONDS, TRAY_CLASS, TRAY_ICON_CLASS, TRAY_ICON_INSET, VIDEO_BAR_CLASS,
+                          PATTERN_CLASS, PICTURE_CLASS, PICTURE_TOP, QUIET_SECONDS, TRAY_CLASS, TRAY_ICON_CLASS, TRAY_ICON_INSET, VIDEO_BAR_CLASS,
                           WORK_DIR, log, scaled, wait_until)
 from harness_display import Display
 from harness_pictures import write_bmp
@@ -331,6 +331,31 @@ class E2ETestCase(unittest.TestCase):
         # Left of the middle: clear of the arrow part of a drop-down button.
         x = right - 4 if arrow else left + (right - left) * 2 // 5
         self.display.click(x, (top + bottom) // 2)
+
+    def show_new_capture(self, name):
+        """After a capture with the output action Tools: waits for the library to
+        show capture `name` current, moves the library where drags past the
+        picture's left edge have room and the toolbar out of the way, and notes
+        the picture area (self.area) and the tray's rectangle (self.tray), which
+        screen captures must skip. Returns the capture's path."""
+        path = self.wait_file(self.temp_dir / name)
+        self.driver.wait_window(LIBRARY_CLASS, "--visible")
+        wait_until(lambda: self.driver.status_bar()[4].endswith(name), 30, interval=0.3,
+                   what="the new capture to be current")
+        self.driver.move(150, 30, LIBRARY_CLASS)
+        self.driver.move(300, 700)
+        self.area = self.driver.child_rect(LIBRARY_CLASS, PICTURE_CLASS)
+        tray = self.display.window_rect("Wine System Tray")
+        self.tray = [tray] if tray else []
+        return path
+
+    def screen_point(self, x, y):
+        """Where picture pixel (x, y) is on the screen, the view not scrolled."""
+        left, top, right, bottom = self.area
+        point = (left + x, top + PICTURE_TOP + y)
+        self.assertTrue(left <= point[0] < right and top <= point[1] < bottom,
+                        f"picture pixel {x}, {y} is not in view in {self.area}")
+        return point
 
     def open_library(self):
         """Tools on the toolbar: the library shows; returns its items."""

@@ -8,11 +8,9 @@ import os
 import subprocess
 import unittest
 
-from harness import (IDCANCEL, IDNO, IDYES, LIBRARY_CLASS, SCREEN, E2ETestCase, identify, pattern_mismatches,
-                     pattern_pixel, read_bmp, wait_until)
+from harness import (IDCANCEL, IDNO, IDYES, LIBRARY_CLASS, PICTURE_TOP, SCREEN, E2ETestCase, identify,
+                     pattern_mismatches, pattern_pixel, read_bmp, wait_until)
 
-PICTURE_CLASS = "HarrowmedePictureBox"
-PICTURE_TOP = 4  # the picture sits 4 pixels below the top of the picture area
 APPLY_ID = 1151  # the apply button of the edit toolbar's Panel1
 
 
@@ -26,27 +24,7 @@ class CropTest(E2ETestCase):
         self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
         self.start_app()
         self.capture_full_screen()
-        name = f"{len(older)}.bmp"
-        path = self.wait_file(self.temp_dir / name)
-        self.driver.wait_window(LIBRARY_CLASS, "--visible")
-        wait_until(lambda: self.driver.status_bar()[4].endswith(name), 30, interval=0.3,
-                   what="the new capture to be current")
-        # Room on the left of the picture for drags past its edge, and the
-        # always-on-top toolbar out of the way below it.
-        self.driver.move(150, 30, LIBRARY_CLASS)
-        self.driver.move(300, 700)
-        self.area = self.driver.child_rect(LIBRARY_CLASS, PICTURE_CLASS)
-        tray = self.display.window_rect("Wine System Tray")
-        self.tray = [tray] if tray else []
-        return path
-
-    def screen_point(self, x, y):
-        """Where picture pixel (x, y) is on the screen, the view not scrolled."""
-        left, top, right, bottom = self.area
-        point = (left + x, top + PICTURE_TOP + y)
-        self.assertTrue(left <= point[0] < right and top <= point[1] < bottom,
-                        f"picture pixel {x}, {y} is not in view in {self.area}")
-        return point
+        return self.show_new_capture(f"{len(older)}.bmp")
 
     def drag(self, start, end):
         """A drag between picture pixels; the end may lie off the picture."""

@@ -9,8 +9,6 @@ import time
 
 from harness import LIBRARY_CLASS, E2ETestCase, pattern_mismatches, pattern_pixel, read_bmp, read_ini, wait_until
 
-PICTURE_CLASS = "HarrowmedePictureBox"
-PICTURE_TOP = 4  # the picture sits 4 pixels below the top of the picture area
 APPLY_ID = 1151  # the apply button of the edit toolbar's Panel1
 TITLE = "Text"
 # Controls of the Text window.
@@ -57,23 +55,7 @@ class TextTest(E2ETestCase):
         if bad_number:
             self.expect_box(f"'{bad_number}' is not a valid integer value.")
         self.capture_full_screen()
-        path = self.wait_file(self.temp_dir / "0.bmp")
-        self.driver.wait_window(LIBRARY_CLASS, "--visible")
-        wait_until(lambda: self.driver.status_bar()[4].endswith("0.bmp"), 30, interval=0.3,
-                   what="the new capture to be current")
-        self.driver.move(150, 30, LIBRARY_CLASS)
-        self.driver.move(300, 700)  # the always-on-top toolbar out of the way
-        self.area = self.driver.child_rect(LIBRARY_CLASS, PICTURE_CLASS)
-        tray = self.display.window_rect("Wine System Tray")
-        self.tray = [tray] if tray else []
-        return path
-
-    def screen_point(self, x, y):
-        left, top, right, bottom = self.area
-        point = (left + x, top + PICTURE_TOP + y)
-        self.assertTrue(left <= point[0] < right and top <= point[1] < bottom,
-                        f"picture pixel {x}, {y} is not in view in {self.area}")
-        return point
+        return self.show_new_capture("0.bmp")
 
     def edit_buttons(self):
         return self.driver.toolbar(LIBRARY_CLASS, 1)

@@ -16,7 +16,6 @@ ROTATE, INVERT = test_transforms.ROTATE, test_transforms.INVERT
 class UndoTest(E2ETestCase):
     # The pattern capture and the edit toolbar, as the crop and transform suites drive them.
     open_pattern_capture = test_crop.CropTest.open_pattern_capture
-    screen_point = test_crop.CropTest.screen_point
     drag = test_crop.CropTest.drag
     edit_buttons = test_crop.CropTest.edit_buttons
     choose_crop = test_crop.CropTest.choose_crop
