@@ -1,13 +1,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/Application.h"
-#include "editor/TEditor.h"
-
 #include <new>
 #include <optional>
 #include <vector>
 
+#include "app/Application.h"
+#include "editor/TEditor.h"
 #include "editor/TPictureBox.h"
 #include "image/GdiImage.h"
 #include "image/ImageFiles.h"

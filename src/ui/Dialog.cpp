@@ -103,6 +103,12 @@ INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<DialogBase*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self || !self->hwnd_) return FALSE;
+    if (msg == WM_NCDESTROY) {
+        // Gone with its owner, or ended: the object outlives the window.
+        UnregisterDialogWindow(hwnd);
+        self->hwnd_ = nullptr;
+        return FALSE;
+    }
     return static_cast<INT_PTR>(
         GuardedDispatch(hwnd, [&] { return static_cast<LRESULT>(self->OnMessage(msg, wp, lp)); }));
 }
