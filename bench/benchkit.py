@@ -34,6 +34,28 @@ ARTIFACTS = harness.WORK_DIR / "bench-artifacts"
 
 
 @contextlib.contextmanager
+def captures_prefix(name, exe):
+    """A private display and a prefix of its own in which the program is
+    installed with exe beside it and TempFolder preset to an empty folder
+    C:\\captures; gives the prefix and that folder (the caller empties it again
+    between rounds)."""
+    display = harness.Display().start()
+    prefix = None
+    try:
+        prefix = harness.Prefix(display, name)
+        prefix.install()
+        shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir)
+        captures = prefix.drive_c / "captures"
+        prefix.preset_ini("Config.ini", "OutPut", "TempFolder", prefix.windows_path(captures) + "\\")
+        prefix.reset_wine()
+        yield prefix, captures
+    finally:
+        if prefix:
+            prefix.remove()
+        display.stop()
+
+
+@contextlib.contextmanager
 def pattern_screen(name, size, exes, settings):
     """A private Xvfb display of that size showing pattern.exe, from a prefix of its
     own in which the program is installed with the exes beside it and the settings

@@ -22,7 +22,7 @@ import statistics
 import struct
 import sys
 
-from benchkit import harness, require_helpers
+from benchkit import captures_prefix, harness, require_helpers
 
 WIDTH, HEIGHT = 320, 200
 GOAL_ALL_MS = 3000
@@ -55,16 +55,8 @@ def main():
     master = harness.BUILD_DIR / "bench" / f"delete-{args.count + 1}x{WIDTH}x{HEIGHT}"
     generate(master, args.count + 1)
 
-    display = harness.Display().start()
-    prefix = None
     rounds = []
-    try:
-        prefix = harness.Prefix(display, "bench-delete")
-        prefix.install()
-        shutil.copy2(harness.HELPERS_DIR / "delete_bench.exe", prefix.program_dir)
-        captures = prefix.drive_c / "captures"
-        prefix.preset_ini("Config.ini", "OutPut", "TempFolder", prefix.windows_path(captures) + "\\")
-        prefix.reset_wine()
+    with captures_prefix("bench-delete", "delete_bench.exe") as (prefix, captures):
         for round_number in range(args.rounds):
             shutil.rmtree(captures, ignore_errors=True)
             captures.mkdir()
@@ -83,10 +75,6 @@ def main():
             rounds.append((one, every))
             print(f"  round {round_number + 1}: one {one:8.1f} ms   all {args.count} {every:8.1f} ms   "
                   f"ratio {every / one:6.1f}", flush=True)
-    finally:
-        if prefix:
-            prefix.remove()
-        display.stop()
 
     ones = [one for one, _ in rounds]
     alls = [every for _, every in rounds]

@@ -21,7 +21,7 @@ import shutil
 import statistics
 import sys
 
-from benchkit import harness, require_helpers
+from benchkit import captures_prefix, harness, require_helpers
 
 GOAL_RATIO = 1.5
 # The parts of a step, each timed alone on the capture's file.
@@ -40,17 +40,9 @@ def main():
     args = parser.parse_args()
     require_helpers("undo_bench.exe")
 
-    display = harness.Display().start()
-    prefix = None
     runs = []
     split = {}
-    try:
-        prefix = harness.Prefix(display, "bench-undo")
-        prefix.install()
-        shutil.copy2(harness.HELPERS_DIR / "undo_bench.exe", prefix.program_dir)
-        captures = prefix.drive_c / "captures"
-        prefix.preset_ini("Config.ini", "OutPut", "TempFolder", prefix.windows_path(captures) + "\\")
-        prefix.reset_wine()
+    with captures_prefix("bench-undo", "undo_bench.exe") as (prefix, captures):
         for round_number in range(args.rounds):
             shutil.rmtree(captures, ignore_errors=True)
             captures.mkdir()
@@ -69,10 +61,6 @@ def main():
             print(f"  round {round_number + 1}: write {statistics.median(r[0] for r in counted):7.2f} ms   "
                   f"undo {statistics.median(r[1] for r in counted):7.2f} ms   "
                   f"redo {statistics.median(r[2] for r in counted):7.2f} ms", flush=True)
-    finally:
-        if prefix:
-            prefix.remove()
-        display.stop()
 
     print(f"undo and redo of a 1920x1080 capture, {len(runs)} runs in {args.rounds} processes")
     print(f"  write BMP (baseline)  {spread([r[0] for r in runs])} ms")

@@ -50,7 +50,7 @@ HWND TResizeForm::OnInitDialog() {
     AddControl(WC_STATICW, DefaultText(StartHeight).c_str(), SS_LEFT, {106, 54, 84, 8});
     aspect_ =
         AddControl(WC_BUTTONW, L"&Maintain aspect ratio", WS_TABSTOP | BS_AUTOCHECKBOX, {14, 69, 120, 10}, kAspect);
-    SendMessageW(aspect_, BM_SETCHECK, keepAspect_ ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetChecked(aspect_, keepAspect_);
     AddControl(WC_BUTTONW, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, {89, 91, 50, 14}, IDOK);
     AddControl(WC_BUTTONW, L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, {143, 91, 50, 14}, IDCANCEL);
     SetSize(StartWidth, StartHeight);
@@ -59,7 +59,7 @@ HWND TResizeForm::OnInitDialog() {
 }
 
 bool TResizeForm::KeepsAspect() const {
-    return SendMessageW(aspect_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return Checked(aspect_);
 }
 
 void TResizeForm::SetSize(int width, int height) {
@@ -73,7 +73,7 @@ void TResizeForm::SetSize(int width, int height) {
 void TResizeForm::spSkinComboBox1Change() {
     const auto index = static_cast<int>(SendMessageW(percent_, CB_GETCURSEL, 0, 0));
     if (index < 0 || index >= static_cast<int>(std::size(kPercents))) return;
-    SendMessageW(aspect_, BM_SETCHECK, BST_CHECKED, 0);
+    SetChecked(aspect_, true);
     const Size size = PercentSize(StartWidth, StartHeight, kPercents[index]);
     SetSize(size.width, size.height);
 }

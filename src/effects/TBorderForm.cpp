@@ -142,7 +142,7 @@ INT_PTR TBorderForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (id) {
         case IDOK:
             settings_ = ControlSettings();
-            saveChecked_ = SendMessageW(saveDefaults_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            saveChecked_ = Checked(saveDefaults_);
             EndDialog(Handle(), IDOK);
             return TRUE;
         case IDCANCEL: EndDialog(Handle(), IDCANCEL); return TRUE;

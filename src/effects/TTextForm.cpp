@@ -58,14 +58,6 @@ constexpr int kRightColumn = 92;  // the controls right of the figure group
 constexpr IconId kAlignIcons[] = {IconId::AlignLeft, IconId::AlignCenter, IconId::AlignRight};
 constexpr int kAlignIconSize = 16;
 
-bool Checked(HWND button) {
-    return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void SetChecked(HWND button, bool checked) {
-    SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
 int BarPosition(HWND bar) {
     return static_cast<int>(SendMessageW(bar, TBM_GETPOS, 0, 0));
 }
@@ -226,12 +218,6 @@ void TTextForm::RepaintColour(Colour which) const {
         for (HWND button : figureButtons_) InvalidateRect(button, nullptr, FALSE);
 }
 
-std::wstring TTextForm::MemoText() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo_)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(memo_, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 void TTextForm::PressFigureButton(int code) {
     if (code < 0 || code >= kTextFigureCount || code == figureDown_) return;
     InvalidateRect(figureButtons_[figureDown_], nullptr, FALSE);
@@ -252,7 +238,7 @@ void TTextForm::DrawTextFigure(Image& target, int figure, int left, int top, int
         // A new box's drag direction shows on the buttons.
         if (figure >= 1 && figure <= 4) PressFigureButton(figure);
     }
-    RenderTextFigure(target, FigureCode, ControlSettings().style, MemoText(), {left, top, right, bottom});
+    RenderTextFigure(target, FigureCode, ControlSettings().style, ControlText(memo_), {left, top, right, bottom});
 }
 
 void TTextForm::ShowBeside(const Rect& box) {

@@ -39,7 +39,6 @@ private:
     void SetControls(const TextSettings& settings);
     void ShowFontStyle();  // the B, I and U buttons from the font
     void UpdateLabels();   // the percent labels from the track bars
-    std::wstring MemoText() const;
     void PressFigureButton(int code);
     void PressAlignButton(int align);
 

@@ -36,18 +36,6 @@ constexpr int kVolumePicture = 15;  // in list 4
 constexpr std::pair<int, int> kSliderLabels[] = {
     {kJpgSlider, kJpgLabel}, {kQualitySlider, kQualityLabel}, {kFpsSlider, kFpsLabel}};
 
-KeyNameFunction PlatformKeyName() {
-    return [](std::uint8_t virtualKey) { return KeyName(virtualKey); };
-}
-
-bool Checked(HWND control) { return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-std::wstring ControlText(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // Button `index` of one of the two bars of capture buttons, where it shows.
 BarButton CaptureButtonOf(HWND bar, int index) {
     TBBUTTON button{};
@@ -131,7 +119,7 @@ void TConfig::ShowCurrentSettings() {
     CheckDlgButton(Handle(), kShowToolsBar, values_.showToolsBar ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(Handle(), kPlaySound, values_.playSound ? BST_CHECKED : BST_UNCHECKED);
 
-    for (int slot = 0; slot < kHotKeySlots; ++slot) SetSlot(slot, HotKeyEntryOf(hotKeys_, slot, PlatformKeyName()));
+    for (int slot = 0; slot < kHotKeySlots; ++slot) SetSlot(slot, HotKeyEntryOf(hotKeys_, slot, KeyName));
 
     for (int tag = 0; tag < static_cast<int>(output::kTools) + 1; ++tag)
         SendMessageW(outputBar_, TB_CHECKBUTTON, kOutputBase + tag, tag == values_.outputAction);
@@ -344,7 +332,7 @@ LRESULT TConfig::HotKeyEditMessage(HWND edit, int slot, UINT msg, WPARAM wp, LPA
             held.ctrl = GetKeyState(VK_CONTROL) < 0;
             held.alt = GetKeyState(VK_MENU) < 0;
             held.shift = GetKeyState(VK_SHIFT) < 0;
-            SetSlot(slot, OnHotKeyDown(entries_[index], static_cast<std::uint8_t>(wp), held, PlatformKeyName()));
+            SetSlot(slot, OnHotKeyDown(entries_[index], static_cast<std::uint8_t>(wp), held, KeyName));
             return 0;
         }
         case WM_KEYUP:
@@ -509,7 +497,7 @@ void TConfig::OnCommand(int id, int code, HWND control) {
         return;
     }
     if (id >= kDefaultBase && id < kDefaultBase + kHotKeySlots) {
-        SetSlot(id - kDefaultBase, DefaultHotKeyEntry(id - kDefaultBase, PlatformKeyName()));
+        SetSlot(id - kDefaultBase, DefaultHotKeyEntry(id - kDefaultBase, KeyName));
         return;
     }
     if (id >= kOutputBase && id <= kOutputBase + static_cast<int>(output::kTools)) {
@@ -529,7 +517,7 @@ void TConfig::OnCommand(int id, int code, HWND control) {
             break;
         }
         case kDefaultAll:
-            for (int slot = 0; slot < kHotKeySlots; ++slot) SetSlot(slot, DefaultHotKeyEntry(slot, PlatformKeyName()));
+            for (int slot = 0; slot < kHotKeySlots; ++slot) SetSlot(slot, DefaultHotKeyEntry(slot, KeyName));
             break;
         case kBrowse: BrowseTempFolder(); break;
         case kTempDefault: DefaultTempFolder(); break;

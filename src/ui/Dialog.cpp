@@ -135,6 +135,18 @@ std::optional<COLORREF> ChooseColour(HWND owner, COLORREF start, COLORREF (&cust
     return choose.rgbResult;
 }
 
+bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void SetChecked(HWND button, bool checked) {
+    SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+std::wstring ControlText(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 std::optional<int> ControlInt(HWND control) {
     wchar_t text[32] = {};
     GetWindowTextW(control, text, static_cast<int>(std::size(text)));

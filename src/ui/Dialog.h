@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 #include "image/Image.h"
 #include "ui/Window.h"
@@ -67,6 +68,12 @@ protected:
 // The system colour picker opened on `start`, its custom colours kept by the
 // caller between uses; nothing when the user cancels.
 std::optional<COLORREF> ChooseColour(HWND owner, COLORREF start, COLORREF (&customColours)[16]);
+
+// The state of a check box or radio button.
+bool Checked(HWND button);
+void SetChecked(HWND button, bool checked);
+// The whole text of a control.
+std::wstring ControlText(HWND control);
 
 // Integer text of an edit control: nothing when it is not a decimal integer;
 // values beyond 32 bits are held at the nearest 32-bit value.
