@@ -257,6 +257,31 @@ TEST_F(CapHookTest, ReleaseOfSwallowedPressSwallowedAfterSetLM) {
     EXPECT_EQ(reports[0].wParam, 0x204u);
 }
 
+// Runs action with the stack zeroed where the frames of the caller's earlier calls were.
+__declspec(noinline) void WithOldFramesZeroed(const std::function<void()>& action) {
+    char frames[64 * 1024];
+    SecureZeroMemory(frames, sizeof frames);
+    action();
+}
+
+// The hook thread wakes for the end of a pick long after the call that started
+// it has returned: it must not read that call's stack then.
+TEST_F(CapHookTest, HooksOutliveTheStackOfTheCallThatStartedThem) {
+    PointAtWindow();
+    library_.SetMouse(PickMode::Window);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(WaitFor(window_, kMouseReport, 1));
+    library_.SetLM();
+    // The release of the swallowed press ends the pick: the hook thread is woken to drop its mouse hook.
+    WithOldFramesZeroed([this] {
+        Mouse(MOUSEEVENTF_LEFTUP);
+        Settle();
+    });
+    received_.clear();
+    PressAndReleaseF12();
+    EXPECT_TRUE(WaitFor(window_, kKeyReport, 2)) << "the hook thread has ended";
+}
+
 TEST_F(CapHookTest, LeftClickDuringPickReportsPressOnly) {
     PointAtWindow();
     library_.SetMouse(PickMode::Window);
