@@ -55,9 +55,20 @@ class TrayMenuTest(E2ETestCase):
         pid = int(self.driver.window().fields["pid"])
         return [m for m in self.driver.windows_of_class(MENU_CLASS) if m["pid"] == pid]
 
-    def wait_menu(self):
-        return wait_until(lambda: next(iter(self.program_menus()), None), 30, interval=0.2,
+    def wait_menu(self, timeout=30):
+        return wait_until(lambda: next(iter(self.program_menus()), None), timeout, interval=0.2,
                           what="the tray menu")
+
+    def open_menu(self, icon):
+        """Right-clicks the icon until the menu is open: a click while Wine's tray
+        window is still settling after the last command may be lost."""
+        def click_and_wait():
+            self.display.click(*icon, button=3)
+            try:
+                return self.wait_menu(timeout=5)
+            except TimeoutError:
+                return None
+        return wait_until(click_and_wait, 60, what="the tray menu")
 
     def close_menu(self, menu):
         self.driver.post(WM_KEYDOWN, VK_ESCAPE, 0, cls=menu["hwnd"])
@@ -110,8 +121,7 @@ class TrayMenuTest(E2ETestCase):
         icon = self.tray_icon()
 
         with self.subTest("idle: every item enabled"):
-            self.display.click(*icon, button=3)
-            menu = self.wait_menu()
+            menu = self.open_menu(icon)
             self.assert_items(menu, greyed=False)
             self.close_menu(menu)
 
@@ -135,8 +145,7 @@ class TrayMenuTest(E2ETestCase):
                 self.close_menu(self.program_menus()[0])
 
         with self.subTest("after the pick: enabled again, and a command item runs its command"):
-            self.display.click(*icon, button=3)
-            menu = self.wait_menu()
+            menu = self.open_menu(icon)
             self.assert_items(menu, greyed=False)
             self.driver.menu_choose(ITEMS.index("Full Screen Capture"))
             self.wait_file(self.temp_dir / "0.bmp")
@@ -145,8 +154,7 @@ class TrayMenuTest(E2ETestCase):
 
         with self.subTest("Exit"):
             self.driver.move(205, 145)
-            self.display.click(*icon, button=3)
-            self.wait_menu()
+            self.open_menu(icon)
             self.driver.menu_choose(ITEMS.index("Exit"))
             self.assertEqual(app.wait_exit(60), 0)
             self.assertEqual((self.prefix.ini("Config.ini", "Other", "Left"), self.prefix.ini("Config.ini", "Other",
