@@ -143,6 +143,15 @@ protected:
         return center;
     }
 
+    // A pick whose press was reported and swallowed, then ended: the press's release is still due.
+    void EndPickOwingARelease(PickMode mode, DWORD press) {
+        PointAtWindow();
+        library_.SetMouse(mode);
+        Mouse(press);
+        ASSERT_TRUE(WaitFor(window_, kMouseReport, 1));
+        library_.SetLM();
+    }
+
     static bool IsRelease(LPARAM keyData) { return (static_cast<DWORD>(keyData) & 0x80000000u) != 0; }
 
     HWND window_ = nullptr;
@@ -235,11 +244,7 @@ TEST_F(CapHookTest, NothingReportedAfterSetLM) {
 }
 
 TEST_F(CapHookTest, ReleaseOfSwallowedPressSwallowedAfterSetLM) {
-    PointAtWindow();
-    library_.SetMouse(PickMode::Scroll);
-    Mouse(MOUSEEVENTF_RIGHTDOWN);
-    ASSERT_TRUE(WaitFor(window_, kMouseReport, 1));
-    library_.SetLM();
+    ASSERT_NO_FATAL_FAILURE(EndPickOwingARelease(PickMode::Scroll, MOUSEEVENTF_RIGHTDOWN));
     Mouse(MOUSEEVENTF_RIGHTUP);
     // A later ordinary click: its press arriving shows the release before it was handled.
     Mouse(MOUSEEVENTF_RIGHTDOWN);
@@ -267,11 +272,7 @@ __declspec(noinline) void WithOldFramesZeroed(const std::function<void()>& actio
 // The hook thread wakes for the end of a pick long after the call that started
 // it has returned: it must not read that call's stack then.
 TEST_F(CapHookTest, HooksOutliveTheStackOfTheCallThatStartedThem) {
-    PointAtWindow();
-    library_.SetMouse(PickMode::Window);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(WaitFor(window_, kMouseReport, 1));
-    library_.SetLM();
+    ASSERT_NO_FATAL_FAILURE(EndPickOwingARelease(PickMode::Window, MOUSEEVENTF_LEFTDOWN));
     // The release of the swallowed press ends the pick: the hook thread is woken to drop its mouse hook.
     WithOldFramesZeroed([this] {
         Mouse(MOUSEEVENTF_LEFTUP);
