@@ -23,6 +23,7 @@ bool TagAt(std::span<const std::uint8_t> b, std::size_t at, const char (&tag)[5]
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr std::size_t kPcmFormatSize = 16;
+constexpr std::size_t kWaveFormatSize = 18;  // the PCM fields and the extra size
 constexpr std::size_t kExtensibleFormatSize = 40;
 constexpr std::size_t kSubFormatAt = 24;  // in an extensible format chunk
 
@@ -47,8 +48,18 @@ std::wstring CheckFormat(std::span<const std::uint8_t> chunk, WavSound& sound) {
     if (sound.blockAlign != sound.channels * ((sound.bitsPerSample + 7u) / 8u))
         return L"Its block size does not fit its channels and sample size.";
     if (std::uint64_t{sound.samplesPerSecond} * sound.blockAlign > 0xFFFFFFFFu) return L"Its rate is out of range.";
-    sound.format.assign(chunk.begin(), chunk.end());
-    if (chunk.size() == kPcmFormatSize) PutLe16(sound.format, 0);
+    // The stream format is a whole WAVEFORMATEX record: the PCM fields, then an
+    // extra size counting exactly the extra bytes kept (none in a 16- or
+    // 17-byte chunk, never more than the chunk holds).
+    std::size_t extra = 0;
+    if (chunk.size() >= kWaveFormatSize)
+        extra = std::min<std::size_t>(Le16At(chunk, kPcmFormatSize), chunk.size() - kWaveFormatSize);
+    sound.format.assign(chunk.begin(), chunk.begin() + kPcmFormatSize);
+    PutLe16(sound.format, static_cast<std::uint16_t>(extra));
+    if (extra > 0) {
+        const auto extraBytes = chunk.subspan(kWaveFormatSize, extra);
+        sound.format.insert(sound.format.end(), extraBytes.begin(), extraBytes.end());
+    }
     return {};
 }
 

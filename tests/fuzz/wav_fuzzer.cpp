@@ -3,8 +3,9 @@
 //
 // What must hold: a refused WAV file says why; an accepted one has PCM samples
 // counted in whole blocks of all channels, its samples lie inside the file, and
-// its stream format is a whole WAVEFORMATEX record; a stream length found in
-// an AVI header lies inside the bytes given.
+// its stream format is a whole WAVEFORMATEX record whose extra size counts the
+// bytes after it; a stream length found in an AVI header lies inside the bytes
+// given.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(sound.blockAlign > 0 && sound.bitsPerSample > 0 && sound.channels > 0 && sound.samplesPerSecond > 0);
         Require(sound.blockAlign == sound.channels * ((sound.bitsPerSample + 7u) / 8u));
         Require(sound.dataOffset <= size && sound.dataSize <= size - sound.dataOffset);
-        Require(sound.format.size() >= 18);
+        Require(sound.format.size() >= 18 && sound.format.size() == 18u + (sound.format[16] | sound.format[17] << 8));
         const hsc::AudioStreamValues values = hsc::AudioStreamFor(sound);
         Require(values.byteCount <= sound.dataSize && sound.dataSize - values.byteCount < sound.blockAlign);
         Require(values.rate / values.scale == sound.samplesPerSecond);

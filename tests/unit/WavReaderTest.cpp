@@ -109,6 +109,35 @@ TEST(WavReaderTest, ChunksAreFoundAmongOthersInAnyOrderWithTheirPadding) {
     EXPECT_EQ(extensible.sound.blockAlign, 4);
 }
 
+// The stream format handed on is a whole WAVEFORMATEX record whose extra size
+// counts exactly the extra bytes that follow it.
+TEST(WavReaderTest, StreamFormatIsAWholeRecordWhateverTheChunkSays) {
+    const Bytes pcm = Format(1, 1, 8000, 1, 8);
+    const auto withTail = [&](std::initializer_list<std::uint8_t> tail) {
+        Bytes f = pcm;
+        f.insert(f.end(), tail);
+        return f;
+    };
+    const struct {
+        const char* name;
+        Bytes chunk;
+        Bytes extra;  // the bytes after the extra size
+    } cases[] = {
+        {"odd 17 bytes: half an extra size", withTail({0x05}), {}},
+        {"extra size beyond the chunk", withTail({10, 0, 0xAA, 0xBB}), {0xAA, 0xBB}},
+        {"bytes beyond the extra size", withTail({1, 0, 0xAA, 0xBB, 0xCC}), {0xAA}},
+    };
+    for (const auto& c : cases) {
+        const WavReadResult read = ReadWav(Riff({Chunk("fmt ", c.chunk), Chunk("data", Bytes(8, 0))}));
+        ASSERT_EQ(read.error, L"") << c.name;
+        const Bytes& format = read.sound.format;
+        ASSERT_EQ(format.size(), 18u + c.extra.size()) << c.name;
+        EXPECT_EQ(Bytes(format.begin(), format.begin() + 16), pcm) << c.name;
+        EXPECT_EQ(format[16] | format[17] << 8, static_cast<int>(c.extra.size())) << c.name;
+        EXPECT_EQ(Bytes(format.begin() + 18, format.end()), c.extra) << c.name;
+    }
+}
+
 TEST(WavReaderTest, TruncatedFilesAreCutToWhatIsThereOrRefused) {
     const Bytes full = MakeWav(std::vector<std::int16_t>(500, 1), 22050, 1);
     // Cut inside the samples: the data chunk still claims 1000 bytes.
