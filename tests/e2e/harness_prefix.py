@@ -165,8 +165,13 @@ class Prefix:
         stall for a minute and more, and a warm server starts each one faster."""
         wineserver_kill(self.path)
         run_wine(["wineserver", "-p"], self.env, scaled(60))
-        # Bring up the desktop and the services now rather than with the first test step.
+        # Bring up the desktop and the services now rather than with the first test step,
+        # and wait until they give the display's size to the processes that ask.
         self.driver.run("find-class", "#32770")
+        width, height = self.display.size
+        status, out = self.driver.run("wait-screen", width, height, 30000)
+        if status != 0:
+            raise RuntimeError(f"Wine does not give the screen size {width}x{height}: {out.strip()}")
 
     def remove(self):
         wineserver_kill(self.path)

@@ -34,6 +34,7 @@ constexpr wchar_t kUsage[] =
     L"                                      index|id|hidden|rect|text\n"
     L"  move CLASS X Y                      move the window (screen coordinates)\n"
     L"  focus CLASS                         bring the window to the foreground\n"
+    L"  wait-screen WIDTH HEIGHT TIMEOUT_MS wait until the primary screen has that size\n"
     L"  pids EXE                            Windows process ids of processes named EXE\n"
     L"  launch-time EXE CLASS [--quit-msg N] [--timeout MS]\n"
     L"                                      start EXE, print ms until a visible window of CLASS\n"
@@ -86,6 +87,7 @@ constexpr Command kCommands[] = {
     {L"window", Window},
     {L"wait-window", WaitWindow},
     {L"find-class", FindClass},
+    {L"wait-screen", WaitScreen},
     {L"dialogs", Dialogs},
     {L"wait-dialog", WaitDialog},
     {L"press", Press},

@@ -42,6 +42,7 @@ int KeyCycle(const Arguments& args);
 int AnswerTime(const Arguments& args);
 int ShowTime(const Arguments& args);
 int Focus(const Arguments& args);
+int WaitScreen(const Arguments& args);
 int Pids(const Arguments& args);
 int LaunchTime(const Arguments& args);
 

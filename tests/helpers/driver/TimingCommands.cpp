@@ -246,6 +246,28 @@ int Focus(const std::vector<std::wstring>& args) {
     return 0;
 }
 
+// Waits until the system gives the primary screen that size: a Wine session
+// that is still starting answers with a stand-in size until its desktop
+// process has published the display.
+int WaitScreen(const std::vector<std::wstring>& args) {
+    unsigned long long width = 0, height = 0, timeout = 0;
+    if (args.size() != 3 || !ParseNumber(args[0], width) || !ParseNumber(args[1], height) ||
+        !ParseNumber(args[2], timeout))
+        return Usage();
+    const ULONGLONG deadline = GetTickCount64() + timeout;
+    for (;;) {
+        const auto screenWidth = static_cast<unsigned long long>(GetSystemMetrics(SM_CXSCREEN));
+        const auto screenHeight = static_cast<unsigned long long>(GetSystemMetrics(SM_CYSCREEN));
+        if (screenWidth == width && screenHeight == height) {
+            Print(L"screen=" + std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight));
+            return 0;
+        }
+        if (GetTickCount64() >= deadline)
+            return Fail(L"the screen is still " + std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight));
+        Sleep(50);
+    }
+}
+
 int Pids(const std::vector<std::wstring>& args) {
     if (args.size() != 1) return Usage();
     std::set<DWORD> pids = ProcessesNamed(args[0]);
