@@ -256,14 +256,14 @@ int WaitScreen(const std::vector<std::wstring>& args) {
         return Usage();
     const ULONGLONG deadline = GetTickCount64() + timeout;
     for (;;) {
-        const auto screenWidth = static_cast<unsigned long long>(GetSystemMetrics(SM_CXSCREEN));
-        const auto screenHeight = static_cast<unsigned long long>(GetSystemMetrics(SM_CYSCREEN));
-        if (screenWidth == width && screenHeight == height) {
-            Print(L"screen=" + std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight));
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        const std::wstring size = std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight);
+        if (static_cast<unsigned long long>(screenWidth) == width &&
+            static_cast<unsigned long long>(screenHeight) == height) {
+            Print(L"screen=" + size);
             return 0;
         }
-        if (GetTickCount64() >= deadline)
-            return Fail(L"the screen is still " + std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight));
+        if (GetTickCount64() >= deadline) return Fail(L"the screen is still " + size);
         Sleep(50);
     }
 }
