@@ -129,6 +129,13 @@ class Driver:
             raise TimeoutError(f"window of class {cls!r} not {state.lstrip('-')} within {scaled(timeout):.0f} s")
         return WindowState(self._fields(out)) if state != "--gone" else None
 
+    def wait_screen(self, size, timeout=30):
+        """Waits until Wine gives the primary screen that (width, height)."""
+        found, out = self.query("wait-screen", *size, int(scaled(timeout) * 1000), timeout=timeout,
+                                absent="error=the screen is still")
+        if not found:
+            raise TimeoutError(f"Wine does not give the screen size {size}: {out.strip()}")
+
     def windows_of_class(self, cls, visible=True):
         """Top-level windows of a class in any process: dicts of hwnd, pid, visible,
         style (int), rect (tuple) and title."""

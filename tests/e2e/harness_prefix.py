@@ -168,10 +168,7 @@ class Prefix:
         # Bring up the desktop and the services now rather than with the first test step,
         # and wait until they give the display's size to the processes that ask.
         self.driver.run("find-class", "#32770")
-        width, height = self.display.size
-        status, out = self.driver.run("wait-screen", width, height, 30000)
-        if status != 0:
-            raise RuntimeError(f"Wine does not give the screen size {width}x{height}: {out.strip()}")
+        self.driver.wait_screen(self.display.size)
 
     def remove(self):
         wineserver_kill(self.path)

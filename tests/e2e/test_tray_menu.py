@@ -60,8 +60,8 @@ class TrayMenuTest(E2ETestCase):
                           what="the tray menu")
 
     def open_menu(self, icon):
-        """Right-clicks the icon until the menu is open: a click while Wine's tray
-        window is still settling after the last command may be lost."""
+        """Right-clicks the icon until the menu is open: under Wine a right click
+        on the icon has once opened no menu, so one more follows after 5 s."""
         def click_and_wait():
             self.display.click(*icon, button=3)
             try:
