@@ -228,16 +228,17 @@ class Driver:
         return float(fields["ms"])
 
     def toolbar(self, cls=MAIN_CLASS, index=0):
-        """Visible buttons of the window's toolbar (index: 0 the first visible one): dicts of id, rect, text."""
+        """Visible buttons of the window's toolbar (index: 0 the first visible one): dicts of id, enabled, rect, text."""
         rc, out = self.run("toolbar", cls, index)
         if rc != 0:
             raise RuntimeError(f"no toolbar in {cls!r}: {out.strip()}")
         buttons = []
         for line in out.splitlines():
             if line.startswith("button="):
-                index, ident, hidden, rect, text = line[len("button="):].split("|", 4)
+                index, ident, hidden, enabled, rect, text = line[len("button="):].split("|", 5)
                 if hidden == "0":
-                    buttons.append({"id": int(ident), "rect": tuple(int(v) for v in rect.split(",")),
+                    buttons.append({"id": int(ident), "enabled": enabled == "1",
+                                    "rect": tuple(int(v) for v in rect.split(",")),
                                     "text": _unescape(text).strip()})
         return buttons
 

@@ -82,12 +82,20 @@ class VideoTest(E2ETestCase):
         return hours * 3600 + minutes * 60 + seconds
 
     def record(self, seconds):
-        """F8 starts recording; returns once the caption counts the seconds."""
+        """F8 starts recording; returns once the caption counts the seconds of this take.
+
+        Until a take starts the caption still shows the last one's time: the take has
+        started once Stop is enabled, which comes after the caption is set back to zero."""
         self.driver.key("F8")
+        wait_until(self.recording, 60, what="the recording to start")
         wait_until(lambda: (self.elapsed() or 0) >= seconds, 60, what=f"{seconds} s of recording in the caption")
 
     def stop_button(self):
         return self.driver.toolbar(VIDEO_BAR)[2]["text"]
+
+    def recording(self):
+        stop = self.driver.toolbar(VIDEO_BAR)[2]
+        return stop["enabled"] and stop["text"] == "Stop"
 
     def wait_complete(self):
         """After Stop: the sound appended (temp.wav goes only then) and the bar back."""

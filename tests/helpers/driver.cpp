@@ -31,7 +31,7 @@ constexpr wchar_t kUsage[] =
     L"  press EXE|HWND BUTTON               click a dialog button by id or caption\n"
     L"  close CLASS                         WM_SYSCOMMAND SC_CLOSE, as the title-bar button\n"
     L"  toolbar CLASS|HWND [N]              buttons of its Nth visible toolbar (0 the first):\n"
-    L"                                      index|id|hidden|rect|text\n"
+    L"                                      index|id|hidden|enabled|rect|text\n"
     L"  move CLASS X Y                      move the window (screen coordinates)\n"
     L"  focus CLASS                         bring the window to the foreground\n"
     L"  wait-screen WIDTH HEIGHT TIMEOUT_MS wait until the primary screen has that size\n"

@@ -159,17 +159,26 @@ void PrintWindow(HWND hwnd) {
     Print(L"title=" + hsc::testing::Escaped(WindowText(hwnd)));
 }
 
+// Shown as part of the window: the child and every window between it and the
+// window are visible, whether or not the window itself is.
+static bool ShownWithin(HWND child, HWND window) {
+    for (HWND hwnd = child; hwnd && hwnd != window; hwnd = GetParent(hwnd))
+        if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE)) return false;
+    return true;
+}
+
 HWND FindChildOfClass(HWND parent, const std::wstring& className, int index) {
     struct Search {
+        HWND parent;
         std::wstring className;
         int skip;
         HWND found;
-    } search{className, index, nullptr};
+    } search{parent, className, index, nullptr};
     EnumChildWindows(
         parent,
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
-            if (ClassOf(hwnd) != s->className || !IsWindowVisible(hwnd)) return TRUE;
+            if (ClassOf(hwnd) != s->className || !ShownWithin(hwnd, s->parent)) return TRUE;
             if (s->skip-- > 0) return TRUE;
             s->found = hwnd;
             return FALSE;

@@ -34,7 +34,8 @@ std::set<DWORD> ProcessesNamed(const std::wstring& exeName);
 std::vector<HWND> DialogsOf(const std::wstring& exeName);
 HWND FirstWindowOfClass(const std::wstring& className);
 HWND WindowByClassOrHandle(const std::wstring& target);
-// The first visible child window of the class, at any depth.
+// The Nth child window of the class shown within the parent (which itself may
+// be hidden), at any depth.
 HWND FindChildOfClass(HWND parent, const std::wstring& className, int index = 0);
 
 void PrintDialog(HWND dialog);

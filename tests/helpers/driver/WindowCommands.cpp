@@ -188,8 +188,10 @@ int Toolbar(const std::vector<std::wstring>& args) {
         }
         MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
         bool hidden = (button.fsState & TBSTATE_HIDDEN) != 0;
+        bool enabled = (button.fsState & TBSTATE_ENABLED) != 0;
         Print(L"button=" + std::to_wstring(i) + L"|" + std::to_wstring(button.idCommand) + L"|" +
-              std::to_wstring(hidden ? 1 : 0) + L"|" + RectText(rect) + L"|" + hsc::testing::Escaped(text));
+              std::to_wstring(hidden ? 1 : 0) + L"|" + std::to_wstring(enabled ? 1 : 0) + L"|" + RectText(rect) +
+              L"|" + hsc::testing::Escaped(text));
     }
     return 0;
 }
