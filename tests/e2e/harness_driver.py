@@ -235,7 +235,7 @@ class Driver:
         buttons = []
         for line in out.splitlines():
             if line.startswith("button="):
-                index, ident, hidden, enabled, rect, text = line[len("button="):].split("|", 5)
+                _, ident, hidden, enabled, rect, text = line[len("button="):].split("|", 5)
                 if hidden == "0":
                     buttons.append({"id": int(ident), "enabled": enabled == "1",
                                     "rect": tuple(int(v) for v in rect.split(",")),

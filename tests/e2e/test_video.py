@@ -90,11 +90,15 @@ class VideoTest(E2ETestCase):
         wait_until(self.recording, 60, what="the recording to start")
         wait_until(lambda: (self.elapsed() or 0) >= seconds, 60, what=f"{seconds} s of recording in the caption")
 
+    def stop_state(self):
+        """The Stop / Restart button: a dict of id, enabled, rect and text."""
+        return self.driver.toolbar(VIDEO_BAR)[2]
+
     def stop_button(self):
-        return self.driver.toolbar(VIDEO_BAR)[2]["text"]
+        return self.stop_state()["text"]
 
     def recording(self):
-        stop = self.driver.toolbar(VIDEO_BAR)[2]
+        stop = self.stop_state()
         return stop["enabled"] and stop["text"] == "Stop"
 
     def wait_complete(self):

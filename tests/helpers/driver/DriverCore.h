@@ -22,6 +22,18 @@ int Usage();
 
 std::wstring Hex(unsigned long long value);
 bool ParseNumber(const std::wstring& text, unsigned long long& value);
+
+// Asks `met` every 20 ms until it answers true (then true) or the time-out
+// has passed (then false).
+template <typename Condition>
+bool WaitFor(unsigned long long timeoutMs, Condition met) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!met()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
 std::wstring Lower(std::wstring text);
 std::wstring RectText(const RECT& r);
 

@@ -254,18 +254,17 @@ int WaitScreen(const std::vector<std::wstring>& args) {
     if (args.size() != 3 || !ParseNumber(args[0], width) || !ParseNumber(args[1], height) ||
         !ParseNumber(args[2], timeout))
         return Usage();
-    const ULONGLONG deadline = GetTickCount64() + timeout;
-    for (;;) {
-        const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-        const std::wstring size = std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight);
-        if (static_cast<unsigned long long>(screenWidth) == width &&
-            static_cast<unsigned long long>(screenHeight) == height) {
-            Print(L"screen=" + size);
-            return 0;
-        }
-        if (GetTickCount64() >= deadline) return Fail(L"the screen is still " + size);
-        Sleep(50);
-    }
+    int screenWidth = 0, screenHeight = 0;
+    const bool met = WaitFor(timeout, [&] {
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        return static_cast<unsigned long long>(screenWidth) == width &&
+               static_cast<unsigned long long>(screenHeight) == height;
+    });
+    const std::wstring size = std::to_wstring(screenWidth) + L"x" + std::to_wstring(screenHeight);
+    if (!met) return Fail(L"the screen is still " + size);
+    Print(L"screen=" + size);
+    return 0;
 }
 
 int Pids(const std::vector<std::wstring>& args) {

@@ -45,23 +45,20 @@ int WaitWindow(const std::vector<std::wstring>& args) {
     }
     unsigned long long timeout = 0;
     if (rest.size() != 2 || !ParseNumber(rest[1], timeout)) return Usage();
-    ULONGLONG deadline = GetTickCount64() + timeout;
-    for (;;) {
-        HWND hwnd = FirstWindowOfClass(rest[0]);
-        bool met = false;
+    HWND hwnd = nullptr;
+    const bool met = WaitFor(timeout, [&] {
+        hwnd = FirstWindowOfClass(rest[0]);
         switch (want) {
-            case kExists: met = hwnd != nullptr; break;
-            case kVisible: met = hwnd && IsWindowVisible(hwnd); break;
-            case kHidden: met = hwnd && !IsWindowVisible(hwnd); break;
-            case kGone: met = hwnd == nullptr; break;
+            case kExists: return hwnd != nullptr;
+            case kVisible: return hwnd && IsWindowVisible(hwnd);
+            case kHidden: return hwnd && !IsWindowVisible(hwnd);
+            case kGone: return hwnd == nullptr;
         }
-        if (met) {
-            if (hwnd) PrintWindow(hwnd);
-            return 0;
-        }
-        if (GetTickCount64() >= deadline) return Fail(L"timed out");
-        Sleep(20);
-    }
+        return false;
+    });
+    if (!met) return Fail(L"timed out");
+    if (hwnd) PrintWindow(hwnd);
+    return 0;
 }
 
 int FindClass(const std::vector<std::wstring>& args) {
@@ -99,16 +96,10 @@ int Dialogs(const std::vector<std::wstring>& args) {
 int WaitDialog(const std::vector<std::wstring>& args) {
     unsigned long long timeout = 0;
     if (args.size() != 2 || !ParseNumber(args[1], timeout)) return Usage();
-    ULONGLONG deadline = GetTickCount64() + timeout;
-    for (;;) {
-        if (!DialogsOf(args[0]).empty()) {
-            // A box is shown before its text is laid out; give its children a moment.
-            Sleep(100);
-            return Dialogs({args[0]});
-        }
-        if (GetTickCount64() >= deadline) return Fail(L"timed out");
-        Sleep(20);
-    }
+    if (!WaitFor(timeout, [&] { return !DialogsOf(args[0]).empty(); })) return Fail(L"timed out");
+    // A box is shown before its text is laid out; give its children a moment.
+    Sleep(100);
+    return Dialogs({args[0]});
 }
 
 int Press(const std::vector<std::wstring>& args) {
