@@ -313,6 +313,12 @@ class E2ETestCase(unittest.TestCase):
         command has ended). Needs ShowToolsBar set, as it is by default."""
         return self.driver.key_cycle("F12", MAIN_CLASS)
 
+    def tray_rects(self):
+        """The rectangle of Wine's own tray window, which screen captures hold
+        besides the program's windows, in a list; an empty list when it is not shown."""
+        tray = self.driver.window(TRAY_CLASS)
+        return [tray.rect] if tray and tray.visible else []
+
     def tray_icon(self):
         """A point of the program's icon, the first (and only) one in the client
         area of Wine's tray window."""
@@ -345,8 +351,7 @@ class E2ETestCase(unittest.TestCase):
         self.driver.move(150, 30, LIBRARY_CLASS)
         self.driver.move(300, 700)
         self.area = self.driver.child_rect(LIBRARY_CLASS, PICTURE_CLASS)
-        tray = self.display.window_rect("Wine System Tray")
-        self.tray = [tray] if tray else []
+        self.tray = self.tray_rects()
         return path
 
     def screen_point(self, x, y):

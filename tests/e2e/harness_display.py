@@ -2,7 +2,6 @@
 
 import contextlib
 import os
-import re
 import subprocess
 import time
 from pathlib import Path
@@ -92,15 +91,3 @@ class Display:
     def park_pointer(self):
         """Moves the pointer to a corner where no window of the program is."""
         self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
-
-    def window_rect(self, title):
-        """(left, top, right, bottom) of the first visible X window of that title,
-        or None: for windows of Wine itself, such as "Wine System Tray"."""
-        found = self.xdotool("search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
-        for window in found.stdout.split():
-            shape = self.xdotool("getwindowgeometry", "--shell", window)
-            values = dict(line.split("=", 1) for line in shape.stdout.splitlines() if "=" in line)
-            if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
-                x, y = int(values["X"]), int(values["Y"])
-                return x, y, x + int(values["WIDTH"]), y + int(values["HEIGHT"])
-        return None

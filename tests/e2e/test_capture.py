@@ -36,9 +36,9 @@ class CaptureTest(E2ETestCase):
         self.assertEqual((bmp.width, bmp.height), SCREEN)
         # The screen's own depth: Xvfb's 24-bit visual has 32 bits per pixel.
         self.assertEqual(bmp.bits, 32)
-        tray = self.display.window_rect("Wine System Tray")
-        exclude = [tray] if tray else []
-        self.assertFalse(tray and overlaps(tray, toolbar), f"the tray window {tray} hides the toolbar {toolbar}")
+        exclude = self.tray_rects()
+        self.assertFalse(any(overlaps(tray, toolbar) for tray in exclude),
+                         f"the tray window {exclude} hides the toolbar {toolbar}")
         # The pattern everywhere, the toolbar's place included: it was hidden.
         count, first = pattern_mismatches(bmp, exclude, region=toolbar)
         self.assertEqual(count, 0, f"the toolbar {toolbar} is in the capture; first wrong pixel {first}")

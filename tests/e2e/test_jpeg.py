@@ -82,8 +82,7 @@ class JpegTest(E2ETestCase):
 
                 rgb = decode_rgb(path)
                 self.assertEqual(len(rgb), SCREEN[0] * SCREEN[1] * 3)
-                tray = self.display.window_rect("Wine System Tray")
-                errors[quality] = mean_errors(rgb, *SCREEN, [tray] if tray else [])
+                errors[quality] = mean_errors(rgb, *SCREEN, self.tray_rects())
                 sizes[quality] = path.stat().st_size
                 for channel, error in zip("RGB", errors[quality]):
                     self.assertLess(error, MEAN_ERROR_LIMIT[quality],

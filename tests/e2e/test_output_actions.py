@@ -69,8 +69,7 @@ class OutputActionTest(E2ETestCase):
     def assert_pattern(self, bmp, what):
         """The whole screen as pattern.exe shows it, but for Wine's own tray window."""
         self.assertEqual((bmp.width, bmp.height), SCREEN, what)
-        tray = self.display.window_rect("Wine System Tray")
-        count, first = pattern_mismatches(bmp, [tray] if tray else [])
+        count, first = pattern_mismatches(bmp, self.tray_rects())
         self.assertEqual(count, 0, f"{what}: {count} pixels differ from the screen, the first {first}")
 
     def assert_capture_kept(self):
