@@ -9,6 +9,8 @@ add_executable(unit_tests ${UNIT_TESTS})
 target_compile_options(unit_tests PRIVATE ${SANITIZE})
 target_link_options(unit_tests PRIVATE ${SANITIZE})
 target_link_libraries(unit_tests PRIVATE logic GTest::gtest_main)
+# The default settings files beside the program, which the shipped values must match.
+target_compile_definitions(unit_tests PRIVATE HSC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 # Generators run without sanitizers against an uninstrumented copy of the logic.
 add_library(logic_plain STATIC ${LOGIC_SOURCES})

@@ -19,6 +19,7 @@ void AppSettingsEnvironment::ApplyToolbarArrangement(const std::array<ButtonPlac
 
 void AppSettingsEnvironment::SetHotKeyHint(int slot, const std::wstring& hint) { mainForm_.SetButtonHint(slot, hint); }
 
+// SaveSettings hands over only the usable slots.
 void AppSettingsEnvironment::HandHotKeysToHook(const HotKeyTable& table) {
     if (const HookLibrary library = HookLibrary::Load()) library.SetList(table);
 }
@@ -29,6 +30,14 @@ void AppSettingsEnvironment::ApplyShowCaption(bool show) { mainForm_.SetShowCapt
 
 void AppSettingsEnvironment::ApplyVideoSettings(const Settings& settings) {
     if (TScreenCam* recorder = App().Recorder()) hsc::ApplyVideoSettings(*recorder, settings);
+}
+
+void AppSettingsEnvironment::ReportSettingsProblems(const SettingsProblems& problems) {
+    App().ReportSettingsProblems(problems);
+}
+
+std::wstring AppSettingsEnvironment::CaptureFolderInUse(const std::wstring& chosen) {
+    return App().CaptureFolderInUse(chosen);
 }
 
 void AppSettingsEnvironment::ReportError(const std::wstring& message) {

@@ -20,6 +20,8 @@ public:
     void ApplyVideoSettings(const Settings& settings) override;
     // The error box, owned by the window in front (the Options dialog at OK).
     void ReportError(const std::wstring& message) override;
+    void ReportSettingsProblems(const SettingsProblems& problems) override;
+    std::wstring CaptureFolderInUse(const std::wstring& chosen) override;
 
 private:
     TzForm& mainForm_;

@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 
+#include <algorithm>
+
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
@@ -12,7 +14,9 @@
 #include "recording/TScreenCam.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
+#include "settings/CaptureFolderWatch.h"
 #include "settings/TConfig.h"
+#include "settings/UserData.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -26,6 +30,7 @@ Application& App() { return *theApplication; }
 Application::Application() : captures_(std::make_unique<CaptureCommands>()) { theApplication = this; }
 
 Application::~Application() {
+    captureFolderWatch_.reset();
     // The recorder joins its thread before the windows it records go.
     recorder_.reset();
     audioForm_.reset();
@@ -66,6 +71,62 @@ void Application::CreateWindows() {
     videoAsk_ = std::make_unique<TVideoAsk>(mainForm_->ImageList4());
     audioForm_ = std::make_unique<TAudioForm>(mainForm_->ImageList4());
     WindowsReady = true;
+    ShowSettingsProblems();
+}
+
+void Application::ChooseCaptureFolder(const std::wstring& folder, bool present) {
+    if (!captureFolderWatch_)
+        captureFolderWatch_ = std::make_unique<CaptureFolderWatch>(mainForm_->Handle(), MSG_CAPTURE_FOLDER);
+    if (folder != chosenCaptureFolder_ || present) {
+        chosenCaptureFolder_ = folder;
+        captureFolderGeneration_ = captureFolderWatch_->Watch(folder);
+        chosenFolderPresent_ = present;
+        captureFolderAnswered_ = present;
+    }
+    TempFolderPath = CaptureFolderInUse(folder);
+}
+
+std::wstring Application::CaptureFolderInUse(const std::wstring& chosen) const {
+    return chosen == chosenCaptureFolder_ && chosenFolderPresent_ ? chosen : DefaultCaptureFolder();
+}
+
+void Application::CaptureFolderAnswered(bool present, LPARAM generation) {
+    if (generation != captureFolderGeneration_) return;
+    const bool first = !captureFolderAnswered_;
+    captureFolderAnswered_ = true;
+    chosenFolderPresent_ = present;
+    TempFolderPath = CaptureFolderInUse(chosenCaptureFolder_);
+    if (present) {
+        // Loading the settings purged the folder in use then; now the chosen one is there.
+        if (first && chosenCaptureFolder_ != DefaultCaptureFolder())
+            GuardedDispatch(mainForm_->Handle(), [this] {
+                PurgeOldCaptures(chosenCaptureFolder_, CurrentSettings.saveDays);
+                return 0;
+            });
+        return;
+    }
+    if (missingFolderTold_) return;
+    missingFolderTold_ = true;
+    mainForm_->ShowTrayBalloon(L"Capture folder not found",
+                               L"The capture folder " + chosenCaptureFolder_ +
+                                   L" is not there. Captures are kept in " + DefaultCaptureFolder() +
+                                   L" until it is.");
+}
+
+void Application::ReportSettingsProblems(const SettingsProblems& problems) {
+    for (const SettingsProblem& problem : problems) {
+        if (std::find(toldProblems_.begin(), toldProblems_.end(), problem) != toldProblems_.end()) continue;
+        toldProblems_.push_back(problem);
+        pendingProblems_.push_back(problem);
+    }
+    if (WindowsReady) ShowSettingsProblems();
+}
+
+void Application::ShowSettingsProblems() {
+    if (pendingProblems_.empty()) return;
+    const std::wstring text = SettingsProblemsText(pendingProblems_);
+    pendingProblems_.clear();
+    MessageBoxW(GetActiveWindow(), text.c_str(), kAppTitle, MB_OK | MB_ICONWARNING);
 }
 
 void Application::ReplaceRecorder() {

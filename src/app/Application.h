@@ -23,6 +23,7 @@ class TAudioForm;
 class TScreenCam;
 class TTextForm;
 class TConfig;
+class CaptureFolderWatch;
 
 // The program-wide state and the windows, created once by the entry point.
 // Windows reach each other and the shared state through App().
@@ -56,9 +57,24 @@ public:
     // the call stack completes one; it asks the main window to close again then.
     bool FinishRecordings();
 
+    // The capture folder setting: captures go to that folder while it is there
+    // (its presence is watched off this thread), else to Temp\ in the user
+    // data folder, and the tray says so once. `present` when the caller has
+    // just made sure of the folder.
+    void ChooseCaptureFolder(const std::wstring& folder, bool present = false);
+    // The watch's answer (the main window's MSG_CAPTURE_FOLDER).
+    void CaptureFolderAnswered(bool present, LPARAM generation);
+    // The folder captures go to while `chosen` is the setting.
+    std::wstring CaptureFolderInUse(const std::wstring& chosen) const;
+
+    // Values of the settings files that could not be used, damaged files set
+    // aside: each is told once, in one box once every window exists.
+    void ReportSettingsProblems(const SettingsProblems& problems);
+
     // Program-wide state, under the names the rest of the program knows it by.
     std::wstring UserDataFolder;
     std::wstring ConfigPath;
+    // The folder captures go to now (see ChooseCaptureFolder).
     std::wstring TempFolderPath;
     std::vector<std::wstring> CaptureFiles;
     HotKeyTable HotKeys;
@@ -75,6 +91,17 @@ public:
     Settings CurrentSettings;
 
 private:
+    void ShowSettingsProblems();
+    std::wstring DefaultCaptureFolder() const { return UserDataFolder + L"Temp\\"; }
+
+    std::wstring chosenCaptureFolder_;
+    LPARAM captureFolderGeneration_ = 0;
+    bool chosenFolderPresent_ = false;
+    bool captureFolderAnswered_ = false;  // for the chosen folder
+    bool missingFolderTold_ = false;
+    SettingsProblems toldProblems_;
+    SettingsProblems pendingProblems_;
+    std::unique_ptr<CaptureFolderWatch> captureFolderWatch_;
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<TzForm> mainForm_;
     std::unique_ptr<TConfig> options_;

@@ -16,6 +16,7 @@
 #include "recording/TAudioForm.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
+#include "settings/HotKeyRules.h"
 #include "settings/IniProfileStore.h"
 #include "settings/TConfig.h"
 #include "settings/UserData.h"
@@ -123,15 +124,19 @@ void TzForm::FormCreate() {
     App().UserDataFolder = GetUserDataFolder();
     EnsureTempFolder(App().UserDataFolder);
     App().ConfigPath = App().UserDataFolder + L"Config.ini";
+    // A damaged settings file is kept under another name and replaced by the default.
+    SettingsProblems problems = SetAsideDamagedSettingsFiles(App().UserDataFolder);
     ProvisionSettingsFiles(App().UserDataFolder, ProgramFolder());
     App().TempFolderPath = App().UserDataFolder + L"Temp\\";
 
     // The toolbar is sized first so that a centred window is centred at its real size.
     FitToToolbar();
-    ReadWindowSettings();
+    ReadWindowSettings(problems);
     LoadHookLibrary();
-    ReadHotKeyTable();
+    ReadHotKeyTable(problems);
     CreateTrayIcon();
+    // Told once every window exists, with what loading the settings finds.
+    App().ReportSettingsProblems(problems);
 }
 
 HIMAGELIST TzForm::ImageList4() {
@@ -204,7 +209,7 @@ void TzForm::SetShowCaption(bool show) {
 
 void TzForm::SuspendHotKeys() { App().Hooks.SetList(HotKeyTable{}); }
 
-void TzForm::ResumeHotKeys() { App().Hooks.SetList(App().HotKeys); }
+void TzForm::ResumeHotKeys() { App().Hooks.SetList(UsableHotKeys(App().HotKeys)); }
 
 void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout) {
     while (SendMessageW(toolBar1_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(toolBar1_, TB_DELETEBUTTON, 0, 0);
@@ -237,8 +242,8 @@ void TzForm::CreateMenus() {
     menuPictures_ = std::make_unique<MenuPictures>(imageList1_.Get(), kMenuImageSize);
 }
 
-void TzForm::ReadWindowSettings() {
-    const MainWindowSettings stored = ReadMainWindowSettings(IniProfileStore(App().ConfigPath));
+void TzForm::ReadWindowSettings(SettingsProblems& problems) {
+    const MainWindowSettings stored = ReadMainWindowSettings(IniProfileStore(App().ConfigPath), problems);
     tiFirst_ = stored.trayHintFirst;
     int x = stored.left, y = stored.top;
     if (stored.left == -1) {
@@ -264,9 +269,9 @@ void TzForm::LoadHookLibrary() {
     hooks.SetHook(Handle());
 }
 
-void TzForm::ReadHotKeyTable() {
-    ReadStartupHotKeys(IniProfileStore(App().UserDataFolder + L"HotKey.ini"), App().HotKeys);
-    App().Hooks.SetList(App().HotKeys);
+void TzForm::ReadHotKeyTable(SettingsProblems& problems) {
+    ReadStartupHotKeys(IniProfileStore(App().UserDataFolder + L"HotKey.ini"), App().HotKeys, problems);
+    App().Hooks.SetList(UsableHotKeys(App().HotKeys));
 }
 
 void TzForm::CreateTrayIcon() {
@@ -367,6 +372,10 @@ void TzForm::SetTrayIcon(int image) {
     if (TrayIcon) TrayIcon->SetIcon(UniqueIcon(ImageList_GetIcon(imageList1_.Get(), image, ILD_NORMAL)));
 }
 
+void TzForm::ShowTrayBalloon(const std::wstring& title, const std::wstring& text) {
+    if (TrayIcon) TrayIcon->ShowBalloonHint(title, text, NIIF_INFO, 20000);
+}
+
 void TzForm::SetTrayHint(const std::wstring& hint) {
     if (TrayIcon) TrayIcon->SetHint(hint);
 }
@@ -389,7 +398,7 @@ void TzForm::FormClose() {
     if (App().QuitRequested) {
         // The recording's file is completed first, so it plays.
         if (!App().FinishRecordings()) return;
-        SaveStateAndRelease();
+        SaveStateAndRelease(false);
         DestroyWindow(Handle());
         return;
     }
@@ -398,18 +407,31 @@ void TzForm::FormClose() {
         TrayIcon->ShowBalloonHint(L"Minimize here", L"You can click here to show Toolbar\nRight click to exit",
                                   NIIF_INFO, 220000);
         tiFirst_ = false;
-        IniProfileStore(App().ConfigPath).WriteString(L"Other", L"TIFirst", L"0");
+        // Not writable: the balloon comes once more at the next start, no worse.
+        try {
+            IniProfileStore config(App().ConfigPath);
+            config.WriteString(L"Other", L"TIFirst", L"0");
+            config.Commit();
+        } catch (const UserError&) {
+        }
     }
 }
 
-void TzForm::SaveStateAndRelease() {
+void TzForm::SaveStateAndRelease(bool sessionEnding) {
     Application& app = App();
     RECT rect;
     GetWindowRect(Handle(), &rect);
     if (!app.ConfigPath.empty()) {
-        IniProfileStore config(app.ConfigPath);
-        config.WriteString(L"Other", L"Left", std::to_wstring(rect.left));
-        config.WriteString(L"Other", L"Top", std::to_wstring(rect.top));
+        try {
+            IniProfileStore config(app.ConfigPath);
+            config.WriteString(L"Other", L"Left", std::to_wstring(rect.left));
+            config.WriteString(L"Other", L"Top", std::to_wstring(rect.top));
+            config.Commit();
+        } catch (const UserError& e) {
+            // Nobody is there to read a box while the session ends.
+            if (!sessionEnding)
+                ShowErrorBox(Handle(), e.Message() + L"\n\nThe toolbar's place is not kept; the program ends all the same.");
+        }
     }
     app.Hooks.RemoveHook();
     app.Hooks = HookLibrary();
@@ -546,6 +568,7 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case MSG_SHOW_TOOLBAR: ShowToolbar(); return 0;
         case MSG_QUIT: QuitFromMessage(); return 0;
+        case MSG_CAPTURE_FOLDER: App().CaptureFolderAnswered(wp != 0, lp); return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wp));
             return 0;
@@ -565,7 +588,7 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             // The session ends without an Exit: keep what Exit keeps, and the recordings.
             if (wp) {
                 App().FinishRecordings();
-                SaveStateAndRelease();
+                SaveStateAndRelease(true);
             }
             return 0;
         case WM_DESTROY: FormDestroy(); return 0;

@@ -22,6 +22,8 @@ constexpr UINT MSG_HOOK_KEY = WM_USER + 100;
 constexpr UINT MSG_HOOK_MOUSE = WM_USER + 101;
 constexpr UINT MSG_SHOW_TOOLBAR = WM_USER + 102;
 constexpr UINT MSG_QUIT = WM_USER + 108;
+// The capture folder watch's answer: WPARAM 1 there, 0 not; LPARAM its generation.
+constexpr UINT MSG_CAPTURE_FOLDER = WM_USER + 110;
 
 // Timer1 of the main window: the blink of the window pick.
 constexpr UINT_PTR kTimer1Id = 1;
@@ -77,6 +79,8 @@ public:
     // The tray icon shows picture `image` of ImageList1, with this hint.
     void SetTrayIcon(int image);
     void SetTrayHint(const std::wstring& hint);
+    // A notice that needs no answer, in a balloon of the tray icon.
+    void ShowTrayBalloon(const std::wstring& title, const std::wstring& text);
 
 private:
     void FormCreate();
@@ -84,13 +88,15 @@ private:
     void FormClose();
     void FormDestroy();
     // Exit's last steps: the position kept, the hooks removed, the DirectDraw value restored.
-    void SaveStateAndRelease();
+    // Every exit step runs whatever fails: a position that cannot be written
+    // is reported (not when the session ends) and exiting goes on.
+    void SaveStateAndRelease(bool sessionEnding);
 
     void CreateToolBar();
     void CreateMenus();
-    void ReadWindowSettings();
+    void ReadWindowSettings(SettingsProblems& problems);
     void LoadHookLibrary();
-    void ReadHotKeyTable();
+    void ReadHotKeyTable(SettingsProblems& problems);
     void CreateTrayIcon();
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
     // Pictures, button size and captions of the toolbar as buttonSize_ and showCaption_ say.

@@ -17,7 +17,6 @@
 #include "image/BmpFile.h"
 #include "image/GdiImage.h"
 #include "image/ImageFiles.h"
-#include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
 #include "ui/Handles.h"
 #include "ui/Ui.h"
@@ -103,9 +102,8 @@ void CaptureCommands::DeliverCapture(Image capture, int bitsPerPixel) {
 }
 
 void CaptureCommands::StoreCapture(Image capture, int bitsPerPixel) {
-    // The folder as the settings file names it now.
-    std::wstring folder = ReadTempFolderSetting(IniProfileStore(ConfigFilePath()));
-    if (folder.empty()) folder = App().TempFolderPath;
+    // The chosen folder while it is there, else Temp\ in the user data folder.
+    const std::wstring folder = App().TempFolderPath;
     const std::wstring path = NextCaptureName(folder, FileExists);
     if (path.empty())
         throw UserError(L"Cannot create file \"" + folder + std::to_wstring(kMaxCaptures) +

@@ -313,13 +313,10 @@ void TEditor::FormShow() { LoadCaptureList(); }
 void TEditor::LoadCaptureList() {
     Application& app = App();
     const std::wstring userData = GetUserDataFolder();
-    IniProfileStore config(userData + kConfigFileName);
-    app.TempFolderPath = ReadTempFolderSetting(config);
-    if (!FolderExists(app.TempFolderPath)) {
-        app.TempFolderPath = userData + L"Temp\\";
-        config.WriteString(L"OutPut", L"TempFolder", app.TempFolderPath);
-    }
-    SetViewStyle(ReadSettingInt(config, L"Other", L"View") != 0);
+    // The folder in use (the chosen one may not be there yet); the setting stays as chosen.
+    SettingsProblems ignored;  // told once already, when the settings were loaded
+    SetViewStyle(SettingsReader(IniProfileStore(userData + kConfigFileName), L"config.ini", ShippedConfig(), ignored)
+                     .Flag(L"Other", L"View"));
     formatIndex_ = app.CurrentSettings.defaultFormat;
     CheckFormatItem(formatIndex_);
 
@@ -563,7 +560,9 @@ void TEditor::CheckFormatItem(int formatIndex) {
 void TEditor::FormClose() {
     if (!ConfirmPendingEdit()) return;
     textTool_->Close();
-    IniProfileStore(ConfigFilePath()).WriteString(L"Other", L"View", listView_ ? L"1" : L"0");
+    IniProfileStore config(ConfigFilePath());
+    config.WriteString(L"Other", L"View", listView_ ? L"1" : L"0");
+    config.Commit();
     Hide();
 }
 

@@ -177,6 +177,7 @@ void SaveBorderSettings(ProfileStore& frameIni, const BorderSettings& settings) 
     const KeyValues values = ToValues(ClampBorderSettings(settings));
     for (std::size_t i = 0; i < values.size(); ++i)
         frameIni.WriteString(kSection, kKeys[i], std::to_wstring(values[i]));
+    frameIni.Commit();
 }
 
 std::vector<Point> TornEdgeVertices(int sw, int sh, int m, int G, std::uint32_t seed) {

@@ -113,6 +113,7 @@ void LoadTextDefaults(const ProfileStore& textIni, TextSettings& settings) {
 
 void SaveTextDefaults(ProfileStore& textIni, const TextSettings& settings) {
     for (const TextKey& key : kKeys) textIni.WriteString(key.section, key.key, key.save(settings));
+    textIni.Commit();
 }
 
 }  // namespace hsc

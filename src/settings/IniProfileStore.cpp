@@ -2,9 +2,12 @@
 
 #include "settings/IniProfileStore.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "image/ImageFiles.h"
+#include "settings/IniText.h"
 #include "ui/Errors.h"
 #include "ui/Handles.h"
 
@@ -29,7 +32,60 @@ std::wstring ProtectValue(const std::wstring& value) {
     return blankAtEdge || quoted ? L'"' + value + L'"' : value;
 }
 
+std::wstring Decode(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t size = bytes.size();
+    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        const bool bigEndian = bytes[0] == 0xFE;
+        std::wstring text;
+        for (std::size_t i = 2; i + 1 < size; i += 2) {
+            const unsigned low = bytes[i + (bigEndian ? 1 : 0)], high = bytes[i + (bigEndian ? 0 : 1)];
+            text += static_cast<wchar_t>(low | high << 8);
+        }
+        return text;
+    }
+    const bool utf8 = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    const std::size_t skip = utf8 ? 3 : 0;
+    if (size == skip) return L"";
+    const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+    const auto* data = reinterpret_cast<const char*>(bytes.data() + skip);
+    const int count = static_cast<int>(size - skip);
+    const int length = MultiByteToWideChar(codePage, 0, data, count, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, data, count, text.data(), length);
+    return text;
+}
+
+std::vector<std::uint8_t> EncodeUtf16(const std::wstring& text) {
+    std::vector<std::uint8_t> bytes{0xFF, 0xFE};
+    bytes.reserve(2 + text.size() * 2);
+    for (const wchar_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((c >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
 }  // namespace
+
+std::wstring ReadIniFileText(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return L"";
+        throw UserError(L"Cannot open file \"" + path + L"\". " + SystemErrorText(error));
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[16384];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr))
+            throw UserError(L"Cannot open file \"" + path + L"\". " + SystemErrorText(GetLastError()));
+        if (read == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    }
+    return Decode(bytes);
+}
 
 IniProfileStore::IniProfileStore(std::wstring path) : path_(std::move(path)) {}
 
@@ -46,27 +102,19 @@ std::wstring IniProfileStore::ReadString(const std::wstring& section, const std:
     }
 }
 
-void IniProfileStore::CreateUnicodeFileIfMissing() const {
-    UniqueFile file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        // Already there: keep whatever encoding it has.
-        if (GetLastError() == ERROR_FILE_EXISTS) return;
-        throw UserError(L"Unable to write to " + path_);
+void IniProfileStore::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+    if (!loaded_) {
+        text_ = ReadIniFileText(path_);
+        loaded_ = true;
     }
-    static constexpr BYTE kBom[] = {0xFF, 0xFE};
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), kBom, sizeof kBom, &written, nullptr) || written != sizeof kBom) {
-        file.Reset();
-        DeleteFileW(path_.c_str());
-        throw UserError(L"Unable to write to " + path_);
-    }
+    text_ = SetIniValue(text_, section, key, ProtectValue(value));
+    changed_ = true;
 }
 
-void IniProfileStore::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
-    CreateUnicodeFileIfMissing();
-    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), ProtectValue(value).c_str(), path_.c_str())) {
-        throw UserError(L"Unable to write to " + path_);
-    }
+void IniProfileStore::Commit() {
+    if (!changed_) return;
+    WriteFileAtomically(path_, EncodeUtf16(text_));
+    changed_ = false;
 }
 
 }  // namespace hsc

@@ -5,22 +5,31 @@
 
 namespace hsc {
 
-// One INI file through the platform's profile API. A file it has to create is
-// created as UTF-16 with a byte-order mark, so that the profile API keeps
-// non-ANSI text (folder paths, key characters 128..255) as it is; an existing
-// file keeps its encoding.
+// One INI file: read through the platform's profile API, written as a whole
+// new UTF-16 copy that replaces the old file in one step (write-through), so a
+// crash leaves the old file or the new one, never a mix. An existing ANSI or
+// UTF-8 file is converted on its first save without losing characters.
 class IniProfileStore : public ProfileStore {
 public:
     explicit IniProfileStore(std::wstring path);
     std::wstring ReadString(const std::wstring& section, const std::wstring& key,
                             const std::wstring& fallback) const override;
-    // Raises UserError when the file cannot be written.
+    // Raises UserError when the file exists but cannot be read.
     void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) override;
+    // Raises UserError "Cannot create file ..." when the file cannot be replaced.
+    void Commit() override;
     const std::wstring& Path() const { return path_; }
 
 private:
-    void CreateUnicodeFileIfMissing() const;
     std::wstring path_;
+    std::wstring text_;  // the new copy, once something is written
+    bool loaded_ = false;
+    bool changed_ = false;
 };
+
+// The text of a settings file as the profile API reads it (UTF-16 with either
+// byte order, UTF-8 with its mark, else the ANSI code page); empty when the
+// file is missing. Raises UserError when it is there and cannot be read.
+std::wstring ReadIniFileText(const std::wstring& path);
 
 }  // namespace hsc

@@ -16,16 +16,6 @@ std::unique_ptr<ProfileStore> PlatformSettingsEnvironment::OpenProfile(const std
     return std::make_unique<IniProfileStore>(path);
 }
 
-bool PlatformSettingsEnvironment::FolderExists(const std::wstring& path) {
-    return hsc::FolderExists(path);
-}
-
-void PlatformSettingsEnvironment::CreateFolder(const std::wstring& path) {
-    if (CreateDirectoryW(path.c_str(), nullptr)) return;
-    if (GetLastError() == ERROR_ALREADY_EXISTS && hsc::FolderExists(path)) return;
-    throw UserError(L"Can not create user data");
-}
-
 void PlatformSettingsEnvironment::PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) {
     hsc::PurgeOldCaptures(folder, saveDaysPosition);
 }

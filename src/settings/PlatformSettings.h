@@ -14,8 +14,6 @@ class PlatformSettingsEnvironment : public SettingsEnvironment {
 public:
     std::wstring UserDataFolder() override;
     std::unique_ptr<ProfileStore> OpenProfile(const std::wstring& path) override;
-    bool FolderExists(const std::wstring& path) override;
-    void CreateFolder(const std::wstring& path) override;
     void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) override;
     void PrepareTempFolder(const std::wstring& folder) override;
     std::optional<std::wstring> ReadAutostart(RunKeyScope scope) override;

@@ -5,7 +5,8 @@
 
 namespace hsc {
 
-// One INI file, read and written one key at a time.
+// One INI file. Reads see the file as last committed; writes collect in a new
+// copy of the whole file, which Commit puts in place of the old in one step.
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
@@ -14,6 +15,9 @@ public:
                                     const std::wstring& fallback) const = 0;
     virtual void WriteString(const std::wstring& section, const std::wstring& key,
                              const std::wstring& value) = 0;
+    // Replaces the file with every value written since it was opened; nothing
+    // written reaches the file without it.
+    virtual void Commit() {}
 };
 
 // A profile held in memory; section and key names compare without case, as in INI files.

@@ -4,6 +4,10 @@
 #include <cwctype>
 #include <limits>
 
+#include "settings/HotKeyRules.h"
+#include "settings/PurgeRule.h"
+#include "settings/SettingsReader.h"
+#include "settings/TConfigIds.h"
 #include "settings/TempFolder.h"
 #include "ui/Errors.h"
 
@@ -48,27 +52,28 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-std::wstring WithTrailingBackslash(const std::wstring& folder) {
-    return folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
-}
-
-// An empty TempFolder, the "0" of a missing key or a removed folder falls back
-// to Temp\ in the user data folder, created when missing.
-std::wstring ResolveTempFolder(SettingsEnvironment& env, const std::wstring& userData, const std::wstring& value) {
-    if (!value.empty() && env.FolderExists(value)) return WithTrailingBackslash(value);
-    const std::wstring fallback = userData + kTempSubfolder;
-    if (!env.FolderExists(fallback)) env.CreateFolder(fallback);
-    return fallback;
-}
-
-void ReadToolbarArrangement(const ProfileStore& config, Settings& settings) {
+void ReadToolbarArrangement(const SettingsReader& config, Settings& settings) {
     // From the last position to the first, as the arrangement moves each
     // handled button to the front.
     for (int i = kHotKeySlots - 1; i >= 0; --i) {
         auto& placement = settings.toolbar[static_cast<std::size_t>(i)];
-        placement.tag = ReadSettingInt(config, kInterface, Indexed(L"Button", i));
-        placement.shown = ReadSettingInt(config, kInterface, Indexed(L"IsShow", i)) != 0;
+        placement.tag = config.Int(kInterface, Indexed(L"Button", i), 0, kHotKeySlots - 1);
+        placement.shown = config.Flag(kInterface, Indexed(L"IsShow", i));
     }
+}
+
+SettingsReader ConfigReader(const ProfileStore& config, SettingsProblems& problems) {
+    return SettingsReader(config, kConfigFile, ShippedConfig(), problems);
+}
+
+SettingsReader HotKeyReader(const ProfileStore& hotKeyIni, SettingsProblems& problems) {
+    return SettingsReader(hotKeyIni, kHotKeyFile, ShippedHotKeys(), problems);
+}
+
+// The capture folder a settings text names; empty stands for Temp\ in the user data folder.
+std::wstring ConfiguredTempFolder(const std::wstring& userData, const std::wstring& value) {
+    const std::wstring folder = NormaliseTempFolder(value);
+    return folder.empty() ? userData + kTempSubfolder : folder;
 }
 
 constexpr RunKeyScope kRunKeyScopes[] = {RunKeyScope::User, RunKeyScope::Machine};
@@ -106,16 +111,12 @@ void SaveAutostart(SettingsEnvironment& env, bool on) {
     if (!env.DeleteAutostart(RunKeyScope::Machine) && !on) env.ReportError(kAutostartStays);
 }
 
-std::wstring SlotHint(SettingsEnvironment& env, const HotKeyTable& hotKeys, int slot) {
+std::wstring SlotHotKeyText(SettingsEnvironment& env, const HotKeyTable& hotKeys, int slot) {
     const auto i = static_cast<std::size_t>(slot);
-    return HotKeyHint(slot, HotKeyText(hotKeys.modifiers[i], env.KeyName(hotKeys.keys[i])));
+    return HotKeyText(hotKeys.modifiers[i], env.KeyName(hotKeys.keys[i]));
 }
 
 }  // namespace
-
-std::wstring ReadTempFolderSetting(const ProfileStore& config) {
-    return WithTrailingBackslash(config.ReadString(kOutPut, L"TempFolder", L""));
-}
 
 std::int32_t ParseSettingInt(const std::wstring& text) {
     std::size_t pos = 0;
@@ -146,129 +147,150 @@ std::wstring HotKeyHint(int slot, const std::wstring& hotKeyText) {
     return HotKeyActionName(slot) + L" - " + hotKeyText;
 }
 
-int ReadHotKeyCount(const ProfileStore& hotKeyIni) {
-    const std::int32_t count = ReadSettingInt(hotKeyIni, kHotKey, L"Count");
-    if (count < 0) return 0;
-    return count > kHotKeyCapacity ? kHotKeyCapacity : count;
+int ReadHotKeyCount(const ProfileStore& hotKeyIni, SettingsProblems& problems) {
+    return HotKeyReader(hotKeyIni, problems).Int(kHotKey, L"Count", 0, kHotKeyCapacity);
 }
 
-void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table) {
+void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table, SettingsProblems& problems) {
     const auto i = static_cast<std::size_t>(slot);
-    // A missing key means no key; the reading rule's "0" would bind the digit 0.
-    table.keys[i] = HotKeyTextToCode(hotKeyIni.ReadString(kHotKey, Indexed(L"HotKey", slot), L""));
+    const SettingsReader reader = HotKeyReader(hotKeyIni, problems);
+    table.keys[i] = HotKeyTextToCode(reader.Text(kHotKey, Indexed(L"HotKey", slot)));
+    // 0..7, or -1 for a deleted slot, kept as its low byte 255.
     table.modifiers[i] = static_cast<std::uint8_t>(
-        static_cast<std::uint32_t>(ReadSettingInt(hotKeyIni, kHotKey, Indexed(L"CASKey", slot))) & 0xFFu);
+        static_cast<std::uint32_t>(reader.Int(kHotKey, Indexed(L"CASKey", slot), -1, 7)) & 0xFFu);
 }
 
-void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table) {
-    table.count = ReadHotKeyCount(hotKeyIni);
-    for (int i = 0; i < table.count; ++i) ReadHotKeySlot(hotKeyIni, i, table);
+void NoteRefusedHotKeys(const HotKeyTable& table, const HotKeyTexts& texts, SettingsProblems& problems) {
+    for (int slot = 0; slot < kHotKeySlots; ++slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        const std::wstring why = SlotRefusal(table, slot, texts[i]);
+        if (!why.empty())
+            problems.push_back({kHotKeyFile, kHotKey, Indexed(L"HotKey", slot), texts[i], HotKeyActionName(slot) +
+                                L" is not used: " + why});
+    }
 }
 
-MainWindowSettings ReadMainWindowSettings(const ProfileStore& config) {
+void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table, SettingsProblems& problems) {
+    table.count = ReadHotKeyCount(hotKeyIni, problems);
+    for (int i = 0; i < table.count; ++i) ReadHotKeySlot(hotKeyIni, i, table, problems);
+}
+
+MainWindowSettings ReadMainWindowSettings(const ProfileStore& config, SettingsProblems& problems) {
+    const SettingsReader reader = ConfigReader(config, problems);
     MainWindowSettings result;
-    result.trayHintFirst = ReadSettingInt(config, kOther, L"TIFirst") != 0;
-    result.left = ReadSettingInt(config, kOther, L"Left");
-    result.top = ReadSettingInt(config, kOther, L"Top");
+    result.trayHintFirst = reader.Flag(kOther, L"TIFirst");
+    result.left = reader.Int(kOther, L"Left");
+    result.top = reader.Int(kOther, L"Top");
     return result;
 }
 
 void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hotKeys) {
     const std::wstring userData = env.UserDataFolder();
+    SettingsProblems problems;
     {
-        const auto config = env.OpenProfile(userData + kConfigFile);
+        const auto file = env.OpenProfile(userData + kConfigFile);
+        const SettingsReader config = ConfigReader(*file, problems);
 
-        settings.sampleRate = ReadSettingInt(*config, kAudio, L"Rate");
-        settings.sampleSize = ReadSettingInt(*config, kAudio, L"Size");
-        settings.channels = ReadSettingInt(*config, kAudio, L"Track");
+        settings.sampleRate = config.Int(kAudio, L"Rate", 0, 4);
+        settings.sampleSize = config.Int(kAudio, L"Size", 0, 1);
+        settings.channels = config.Int(kAudio, L"Track", 0, 1);
 
-        settings.recordAudio = ReadSettingInt(*config, kVideo, L"Audio") != 0;
-        settings.videoQuality = ReadSettingInt(*config, kVideo, L"Quality");
-        settings.fps = ReadSettingInt(*config, kVideo, L"Fps");
-        settings.keyFrames = std::to_wstring(ReadSettingInt(*config, kVideo, L"Key Frames"));
+        settings.recordAudio = config.Flag(kVideo, L"Audio");
+        settings.videoQuality = config.Int(kVideo, L"Quality", 0, 100);
+        settings.fps = config.Int(kVideo, L"Fps", 1, 50);
+        settings.keyFrames = std::to_wstring(config.Int(kVideo, L"Key Frames", 0, INT32_MAX));
 
-        settings.outputAction = ReadSettingInt(*config, kOutPut, L"OutPut");
+        settings.outputAction = config.Int(kOutPut, L"OutPut", output::kAsk, output::kTools);
 
-        settings.tempFolder = ResolveTempFolder(env, userData, config->ReadString(kOutPut, L"TempFolder", L"0"));
+        // The folder as the user chose it, kept even while it is not there: the
+        // program then stores its captures in Temp\ until it is.
+        settings.tempFolder = ConfiguredTempFolder(userData, config.Text(kOutPut, L"TempFolder"));
 
-        settings.saveDays = ReadSettingInt(*config, kOutPut, L"SaveDays");
-        env.PurgeOldCaptures(settings.tempFolder, settings.saveDays);
+        settings.saveDays = config.Int(kOutPut, L"SaveDays", 0, kSaveDaysPositions - 1);
+        env.PurgeOldCaptures(env.CaptureFolderInUse(settings.tempFolder), settings.saveDays);
 
-        settings.scrollTime = ReadSettingInt(*config, kOutPut, L"ScrollTime");
+        settings.scrollTime = config.Int(kOutPut, L"ScrollTime", config_ids::kMinScrollTime, config_ids::kMaxScrollTime);
 
-        settings.defaultFormat = ReadSettingInt(*config, kOutPut, L"DefaultFormat");
-        if (settings.defaultFormat >= 1 && settings.defaultFormat <= 4) settings.formatChoice = settings.defaultFormat;
+        settings.defaultFormat = config.Int(kOutPut, L"DefaultFormat", 1, 4);
+        settings.formatChoice = settings.defaultFormat;
 
-        settings.showToolsBar = ReadSettingInt(*config, kInterface, L"ShowToolsBar") != 0;
-        settings.playSound = ReadSettingInt(*config, kInterface, L"PlaySound") != 0;
-        ReadToolbarArrangement(*config, settings);
+        settings.showToolsBar = config.Flag(kInterface, L"ShowToolsBar");
+        settings.playSound = config.Flag(kInterface, L"PlaySound");
+        ReadToolbarArrangement(config, settings);
         env.ApplyToolbarArrangement(settings.toolbar);
 
-        settings.jpgQuality = ReadSettingInt(*config, kOutPut, L"Jpg");
+        settings.jpgQuality = config.Int(kOutPut, L"Jpg", 0, 100);
 
-        const int buttonSize = ReadSettingInt(*config, kInterface, L"ButtonSize");
-        if (buttonSize >= 1 && buttonSize <= 3) {
-            settings.buttonSize = buttonSize;
-            env.ApplyButtonSize(buttonSize);
-        }
+        settings.buttonSize = config.Int(kInterface, L"ButtonSize", 1, 3);
+        env.ApplyButtonSize(settings.buttonSize);
 
-        settings.showCaption = ReadSettingInt(*config, kInterface, L"ShowCaption") != 0;
+        settings.showCaption = config.Flag(kInterface, L"ShowCaption");
         env.ApplyShowCaption(settings.showCaption);
 
         ReadAutostartFlag(env, settings);
     }
 
     const auto hotKeyIni = env.OpenProfile(userData + kHotKeyFile);
-    hotKeys.count = ReadHotKeyCount(*hotKeyIni);
+    hotKeys.count = ReadHotKeyCount(*hotKeyIni, problems);
     // The dialog shows all six slots whatever Count says.
+    HotKeyTexts texts;
     for (int slot = 0; slot < kHotKeySlots; ++slot) {
-        ReadHotKeySlot(*hotKeyIni, slot, hotKeys);
-        env.SetHotKeyHint(slot, SlotHint(env, hotKeys, slot));
+        ReadHotKeySlot(*hotKeyIni, slot, hotKeys, problems);
+        const auto i = static_cast<std::size_t>(slot);
+        texts[i] = SlotHotKeyText(env, hotKeys, slot);
+        env.SetHotKeyHint(slot, HotKeyHint(slot, texts[i]));
     }
+    NoteRefusedHotKeys(hotKeys, texts, problems);
+    if (!problems.empty()) env.ReportSettingsProblems(problems);
 }
 
 void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTable& hotKeys) {
+    // A key-frames text that is not a number stops OK before anything is written.
+    const std::int32_t keyFrames = ParseSettingInt(settings.keyFrames);
     const std::wstring userData = env.UserDataFolder();
     std::wstring tempFolder = NormaliseTempFolder(settings.tempFolder);
     if (tempFolder.empty()) tempFolder = userData + kTempSubfolder;
-    // A folder the captures cannot go to stops OK before anything is written.
-    env.PrepareTempFolder(tempFolder);
+    const auto file = env.OpenProfile(userData + kConfigFile);
+    // A new folder the captures cannot go to stops OK before anything is
+    // written; the stored one is kept as it is even while it is not there.
+    if (tempFolder != ConfiguredTempFolder(userData, file->ReadString(kOutPut, L"TempFolder", L"")))
+        env.PrepareTempFolder(tempFolder);
     settings.tempFolder = tempFolder;
+    // Every value goes into one new copy of each file, which replaces the old in one step.
     {
-        const auto config = env.OpenProfile(userData + kConfigFile);
-
-        WriteInt(*config, kOutPut, L"OutPut", settings.outputAction);
-        config->WriteString(kOutPut, L"TempFolder", tempFolder);
-        WriteInt(*config, kOutPut, L"SaveDays", settings.saveDays);
+        ProfileStore& config = *file;
+        WriteInt(config, kOutPut, L"OutPut", settings.outputAction);
+        config.WriteString(kOutPut, L"TempFolder", tempFolder);
+        WriteInt(config, kOutPut, L"SaveDays", settings.saveDays);
         settings.defaultFormat = settings.formatChoice;
-        WriteInt(*config, kOutPut, L"DefaultFormat", settings.formatChoice);
-        WriteInt(*config, kOutPut, L"Jpg", settings.jpgQuality);
-        WriteInt(*config, kOutPut, L"ScrollTime", settings.scrollTime);
+        WriteInt(config, kOutPut, L"DefaultFormat", settings.formatChoice);
+        WriteInt(config, kOutPut, L"Jpg", settings.jpgQuality);
+        WriteInt(config, kOutPut, L"ScrollTime", settings.scrollTime);
 
         for (int i = 0; i < kMainToolbarButtons; ++i) {
             // Tools, Options and Products follow the capture buttons, always shown.
             const ButtonPlacement placement =
                 i < kHotKeySlots ? settings.toolbar[static_cast<std::size_t>(i)] : ButtonPlacement{i, true};
-            WriteInt(*config, kInterface, Indexed(L"Button", i), placement.tag);
-            WriteFlag(*config, kInterface, Indexed(L"IsShow", i), placement.shown);
+            WriteInt(config, kInterface, Indexed(L"Button", i), placement.tag);
+            WriteFlag(config, kInterface, Indexed(L"IsShow", i), placement.shown);
         }
-        WriteInt(*config, kInterface, L"ButtonSize", settings.buttonSize);
-        WriteFlag(*config, kInterface, L"ShowCaption", settings.showCaption);
-        WriteFlag(*config, kInterface, L"ShowToolsBar", settings.showToolsBar);
-        WriteFlag(*config, kInterface, L"PlaySound", settings.playSound);
+        WriteInt(config, kInterface, L"ButtonSize", settings.buttonSize);
+        WriteFlag(config, kInterface, L"ShowCaption", settings.showCaption);
+        WriteFlag(config, kInterface, L"ShowToolsBar", settings.showToolsBar);
+        WriteFlag(config, kInterface, L"PlaySound", settings.playSound);
 
-        SaveAutostart(env, settings.autostart);
+        WriteFlag(config, kVideo, L"Audio", settings.recordAudio);
+        WriteInt(config, kVideo, L"Quality", settings.videoQuality);
+        WriteInt(config, kVideo, L"Fps", settings.fps);
+        WriteInt(config, kVideo, L"Key Frames", keyFrames);
 
-        WriteFlag(*config, kVideo, L"Audio", settings.recordAudio);
-        WriteInt(*config, kVideo, L"Quality", settings.videoQuality);
-        WriteInt(*config, kVideo, L"Fps", settings.fps);
-        WriteInt(*config, kVideo, L"Key Frames", ParseSettingInt(settings.keyFrames));
-        env.ApplyVideoSettings(settings);
-
-        WriteInt(*config, kAudio, L"Rate", settings.sampleRate);
-        WriteInt(*config, kAudio, L"Size", settings.sampleSize);
-        WriteInt(*config, kAudio, L"Track", settings.channels);
+        WriteInt(config, kAudio, L"Rate", settings.sampleRate);
+        WriteInt(config, kAudio, L"Size", settings.sampleSize);
+        WriteInt(config, kAudio, L"Track", settings.channels);
+        config.Commit();
     }
+    SaveAutostart(env, settings.autostart);
+    env.ApplyVideoSettings(settings);
 
     const auto hotKeyIni = env.OpenProfile(userData + kHotKeyFile);
     WriteInt(*hotKeyIni, kHotKey, L"Count", hotKeys.count);
@@ -278,10 +300,11 @@ void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTabl
         hotKeyIni->WriteString(kHotKey, Indexed(L"HotKey", slot), HotKeyCodeToText(hotKeys.keys[i]));
         // Written as a signed byte, so a deleted slot's 255 is stored as -1.
         WriteInt(*hotKeyIni, kHotKey, Indexed(L"CASKey", slot), static_cast<std::int8_t>(hotKeys.modifiers[i]));
-        if (slot < kHotKeySlots) env.SetHotKeyHint(slot, SlotHint(env, hotKeys, slot));
     }
-
-    env.HandHotKeysToHook(hotKeys);
+    hotKeyIni->Commit();
+    for (int slot = 0; slot < saved && slot < kHotKeySlots; ++slot)
+        env.SetHotKeyHint(slot, HotKeyHint(slot, SlotHotKeyText(env, hotKeys, slot)));
+    env.HandHotKeysToHook(UsableHotKeys(hotKeys));
 }
 
 }  // namespace hsc

@@ -7,6 +7,7 @@
 
 #include "settings/HotKeys.h"
 #include "settings/ProfileStore.h"
+#include "settings/SettingsReader.h"
 
 namespace hsc {
 
@@ -23,22 +24,21 @@ enum Action : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, 
 // always stay shown at the end.
 constexpr int kMainToolbarButtons = 9;
 
+// The texts of the six capture slots' hot keys ("Ctrl + F5").
+using HotKeyTexts = std::array<std::wstring, kHotKeySlots>;
+
 // Position i of the main toolbar's capture buttons: Button<i> and IsShow<i>.
 struct ButtonPlacement {
     int tag = 0;
     bool shown = false;
 };
 
-// The capture folder as the settings file names it now, ending in a backslash
-// however it was typed; empty when the key is missing or empty.
-std::wstring ReadTempFolderSetting(const ProfileStore& config);
-
 // The current settings. Start values are the options dialog's initial values;
 // LoadSettings replaces them with what the files say.
 struct Settings {
     // [OutPut]
     int outputAction = output::kAsk;
-    std::wstring tempFolder;  // resolved, ends in a backslash
+    std::wstring tempFolder;  // as chosen (Temp\ in the user data folder when none), ends in a backslash
     int saveDays = 6;         // position in "1".."90","No limit"
     int scrollTime = 200;
     int defaultFormat = 1;  // the current default format as read: 1 Bmp, 2 Jpg, 3 Png, 4 Gif
@@ -77,9 +77,10 @@ public:
     // The user data folder, created when missing; raises UserError.
     virtual std::wstring UserDataFolder() = 0;
     virtual std::unique_ptr<ProfileStore> OpenProfile(const std::wstring& path) = 0;
-    virtual bool FolderExists(const std::wstring& path) = 0;
-    // Creates the folder; raises "Can not create user data" on failure.
-    virtual void CreateFolder(const std::wstring& path) = 0;
+    // The folder captures go to while `chosen` is the capture folder setting:
+    // that folder while it is there, else Temp\ in the user data folder. Never
+    // waits on the folder itself (a network path can take seconds to answer).
+    virtual std::wstring CaptureFolderInUse(const std::wstring& chosen) = 0;
     virtual void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) = 0;
     // The capture folder chosen at OK: created when missing (every level) and
     // written to once; raises UserError with a message that names the folder.
@@ -108,21 +109,24 @@ public:
     virtual void ApplyVideoSettings(const Settings& settings) = 0;
     // An error that does not stop the step that met it, shown to the user.
     virtual void ReportError(const std::wstring& message) = 0;
+    // Values that reading replaced or left unused; each is told to the user once.
+    virtual void ReportSettingsProblems(const SettingsProblems& problems) = 0;
 };
 
 // Reads config.ini, the autostart value and HotKey.ini into settings and
-// hotKeys, purging old captures on the way. A value that is not an integer
-// raises ConversionError at that key; values read before it stay set.
+// hotKeys, purging old captures on the way. A missing key takes its shipped
+// default; a value that is not an integer or lies outside its range takes the
+// default too and is reported, as are hot keys that are not used.
 void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hotKeys);
 
-// Writes settings and hot keys back, one key at a time, applies the video
-// values to the recorder and hands the hot keys to the hook library. The temp
-// folder is normalised (empty: Temp\ in the user data folder) and prepared
-// first: a folder that cannot be created or written raises UserError before
-// anything is written; settings.tempFolder then holds the folder captures go to.
-// An autostart value that cannot be written is reported and the rest still
-// saved. A key-frames text that is not an integer raises ConversionError
-// before Key Frames is written; nothing after it is done.
+// Writes settings and hot keys back, each file as one new copy, applies the
+// video values to the recorder and hands the usable hot keys to the hook
+// library. A key-frames text that is not an integer raises ConversionError
+// before anything is written. The temp folder is normalised (empty: Temp\ in
+// the user data folder); a newly chosen one is prepared first, and a folder
+// that cannot be created or written raises UserError before anything is
+// written. An autostart value that cannot be written is reported and the rest
+// still saved.
 void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTable& hotKeys);
 
 // Reading rule: a strict signed 32-bit decimal integer, else ConversionError.
@@ -132,12 +136,14 @@ std::int32_t ReadSettingInt(const ProfileStore& store, const std::wstring& secti
 // Hint of the main toolbar button of slot i: "Video Capture - F8".
 std::wstring HotKeyHint(int slot, const std::wstring& hotKeyText);
 
-// Count of HotKey.ini, kept within the table's 0..99 entries.
-int ReadHotKeyCount(const ProfileStore& hotKeyIni);
+// Count of HotKey.ini, 0..99 entries.
+int ReadHotKeyCount(const ProfileStore& hotKeyIni, SettingsProblems& problems);
 // Key code and modifier set of one slot of HotKey.ini into the table.
-void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table);
+void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table, SettingsProblems& problems);
 // The main window's start-up read of HotKey.ini: Count, then slots below it.
-void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table);
+void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table, SettingsProblems& problems);
+// Notes each of the six slots that the hook library is not given, and why.
+void NoteRefusedHotKeys(const HotKeyTable& table, const HotKeyTexts& texts, SettingsProblems& problems);
 
 // Section Other of config.ini as the main window reads it at start-up.
 struct MainWindowSettings {
@@ -145,6 +151,6 @@ struct MainWindowSettings {
     int left = 0;                // -1 centres the window
     int top = 0;
 };
-MainWindowSettings ReadMainWindowSettings(const ProfileStore& config);
+MainWindowSettings ReadMainWindowSettings(const ProfileStore& config, SettingsProblems& problems);
 
 }  // namespace hsc

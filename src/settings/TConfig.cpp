@@ -14,6 +14,7 @@
 #include "app/KeyName.h"
 #include "app/TzForm.h"
 #include "editor/TEditor.h"
+#include "settings/HotKeyRules.h"
 #include "settings/TConfigIds.h"
 #include "settings/TempFolder.h"
 #include "settings/UserData.h"
@@ -110,7 +111,7 @@ void TConfig::ShowCurrentSettings() {
     Application& app = App();
     values_ = app.CurrentSettings;
     hotKeys_ = app.HotKeys;
-    app.TempFolderPath = values_.tempFolder;
+    app.ChooseCaptureFolder(values_.tempFolder);
 
     hsc::ArrangeCaptureButtons(bars_, values_.toolbar);
     CheckDlgButton(Handle(), kShowCaption, values_.showCaption ? BST_CHECKED : BST_UNCHECKED);
@@ -332,7 +333,13 @@ LRESULT TConfig::HotKeyEditMessage(HWND edit, int slot, UINT msg, WPARAM wp, LPA
             held.ctrl = GetKeyState(VK_CONTROL) < 0;
             held.alt = GetKeyState(VK_MENU) < 0;
             held.shift = GetKeyState(VK_SHIFT) < 0;
-            SetSlot(slot, OnHotKeyDown(entries_[index], static_cast<std::uint8_t>(wp), held, KeyName));
+            const HotKeySlotEntry next = OnHotKeyDown(entries_[index], static_cast<std::uint8_t>(wp), held, KeyName);
+            // Only a whole combination is checked: modifiers alone end in a blank.
+            const std::wstring refusal = next.shown.empty() || next.shown.back() == L' '
+                                             ? std::wstring()
+                                             : EntryRefusal(hotKeys_, slot, next.key, next.modifiers, next.shown);
+            SetSlot(slot, refusal.empty() ? next : settledEntries_[index]);
+            if (!refusal.empty()) SetDlgItemTextW(Handle(), kHotKeyNote, refusal.c_str());
             return 0;
         }
         case WM_KEYUP:
@@ -354,9 +361,22 @@ LRESULT TConfig::HotKeyEditMessage(HWND edit, int slot, UINT msg, WPARAM wp, LPA
 void TConfig::SetSlot(int slot, const HotKeySlotEntry& entry) {
     const auto index = static_cast<std::size_t>(slot);
     entries_[index] = entry;
+    if (entry.shown.empty() || entry.shown.back() != L' ') settledEntries_[index] = entry;
     StoreHotKeyEntry(hotKeys_, slot, entry);
     HWND edit = hotKeyEdits_[index];
     if (ControlText(edit) != entry.shown) SetWindowTextW(edit, entry.shown.c_str());
+    MarkUnusedSlots();
+}
+
+void TConfig::MarkUnusedSlots() {
+    std::wstring note;
+    for (int slot = 0; slot < kHotKeySlots; ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        const std::wstring why = SlotRefusal(hotKeys_, slot, settledEntries_[index].shown);
+        SetDlgItemTextW(Handle(), kHotKeyMarkBase + slot, why.empty() ? L"" : L"Not used");
+        if (note.empty() && !why.empty()) note = HotKeyActionName(slot) + L" is not used: " + why;
+    }
+    SetDlgItemTextW(Handle(), kHotKeyNote, note.c_str());
 }
 
 void TConfig::BrowseTempFolder() {
@@ -377,7 +397,8 @@ void TConfig::DefaultTempFolder() {
     Application& app = App();
     const std::wstring userData = GetUserDataFolder();
     EnsureTempFolder(userData);
-    app.TempFolderPath = app.CurrentSettings.tempFolder = userData + L"Temp\\";
+    app.CurrentSettings.tempFolder = userData + L"Temp\\";
+    app.ChooseCaptureFolder(app.CurrentSettings.tempFolder, true);
     SetDlgItemTextW(Handle(), kTempFolder, app.TempFolderPath.c_str());
 }
 
@@ -407,15 +428,32 @@ void TConfig::OkClick() {
     ParseSettingInt(values.keyFrames);
     ApplyToolbarLayout();
     Application& app = App();
+    std::wstring chosen = NormaliseTempFolder(values.tempFolder);
+    if (chosen.empty()) chosen = app.UserDataFolder + L"Temp\\";
+    const bool newFolder = chosen != app.CurrentSettings.tempFolder;
+    if (newFolder && !KeepFolderOfPictures(chosen)) return;
     AppSettingsEnvironment environment(app.MainForm());
     SaveSettings(environment, values, hotKeys_);
     app.CurrentSettings = values;
     app.HotKeys = hotKeys_;
-    app.TempFolderPath = values.tempFolder;
+    // SaveSettings made sure of a newly chosen folder.
+    app.ChooseCaptureFolder(values.tempFolder, newFolder);
     values_ = values;
     SetDlgItemTextW(Handle(), kTempFolder, values.tempFolder.c_str());
     app.Editor().SetDefaultFormat(values.defaultFormat);
     Close();
+}
+
+bool TConfig::KeepFolderOfPictures(const std::wstring& folder) {
+    // The library lists every .bmp of its folder, and Delete All deletes them.
+    const int pictures = CountOtherPictures(folder);
+    if (pictures == 0) return true;
+    const std::wstring text = L"The folder " + folder + L" already holds " + std::to_wstring(pictures) +
+                              (pictures == 1 ? L" picture (.bmp file) that this program did not make"
+                                             : L" pictures (.bmp files) that this program did not make") +
+                              L". The capture library lists every .bmp file of the capture folder, and its "
+                              L"Delete All deletes them.\n\nKeep this folder for captures?";
+    return MessageBoxW(Handle(), text.c_str(), L"Options", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TConfig::CancelClick() {

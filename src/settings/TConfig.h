@@ -79,6 +79,10 @@ private:
     // Key entry in the six hot-key edits.
     LRESULT HotKeyEditMessage(HWND edit, int slot, UINT msg, WPARAM wp, LPARAM lp);
     void SetSlot(int slot, const HotKeySlotEntry& entry);
+    // "Not used" beside each slot the hook library is not given, and why below.
+    void MarkUnusedSlots();
+    // True when the folder holds no pictures of the user's, or the user keeps it all the same.
+    bool KeepFolderOfPictures(const std::wstring& folder);
 
     void OnCommand(int id, int code, HWND control);
     void BrowseTempFolder();
@@ -94,6 +98,8 @@ private:
     Settings values_;          // as last loaded or saved, with the size and captions chosen since
     HotKeyTable hotKeys_;      // the hot keys as edited; App().HotKeys changes at OK
     std::array<HotKeySlotEntry, kHotKeySlots> entries_;
+    // Each slot as it was before the keys now held went down: a refused key puts it back.
+    std::array<HotKeySlotEntry, kHotKeySlots> settledEntries_;
     CaptureButtonBars bars_;
 
     HWND tabs_ = nullptr;

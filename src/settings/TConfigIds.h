@@ -20,6 +20,8 @@ enum : int {
     kDeleteBase = 170,
     kDefaultBase = 180,
     kDefaultAll = 190,
+    kHotKeyMarkBase = 191,  // "Not used" beside a slot the hook library is not given
+    kHotKeyNote = 197,      // why a key was refused or a slot is not used
     kOutputBase = 200,  // + tag
     kTempFolder = 210,
     kBrowse,

@@ -121,7 +121,9 @@ void TConfig::CreateHotKeysPage() {
                        kDeleteBase + slot);
         AddPageControl(page, WC_BUTTONW, L"Default", WS_TABSTOP | BS_PUSHBUTTON, {328, top + 10, 50, 14},
                        kDefaultBase + slot);
+        AddLabel(page, nullptr, {384, top + 12, 46, 9}, kHotKeyMarkBase + slot);
     }
+    AddLabel(page, nullptr, {kLeft, 256, 424, 18}, kHotKeyNote);
     AddPageControl(page, WC_BUTTONW, L"Default All", WS_TABSTOP | BS_PUSHBUTTON, {374, 24, 54, 14}, kDefaultAll);
 }
 

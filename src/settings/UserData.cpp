@@ -4,8 +4,13 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
+#include <iterator>
+#include <span>
 #include <vector>
 
+#include "settings/IniProfileStore.h"
+#include "settings/IniText.h"
 #include "settings/PurgeRule.h"
 #include "settings/Settings.h"
 #include "ui/Errors.h"
@@ -22,6 +27,25 @@ constexpr wchar_t kCreateError[] = L"Can not create user data";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 constexpr const wchar_t* kSettingsFiles[] = {L"Config.ini", L"HotKey.ini", L"Frame.ini", L"Text.ini"};
+
+// The sections each settings file holds, by kSettingsFiles.
+constexpr const wchar_t* kConfigSections[] = {L"OutPut", L"Interface", L"Video", L"Audio", L"Other"};
+constexpr const wchar_t* kHotKeySections[] = {L"HotKey"};
+constexpr const wchar_t* kFrameSections[] = {L"Bolder"};
+constexpr const wchar_t* kTextSections[] = {L"Figure", L"Text"};
+constexpr std::span<const wchar_t* const> kSectionsOf[] = {kConfigSections, kHotKeySections, kFrameSections,
+                                                           kTextSections};
+
+// "Config (damaged 2026-12-13 21-15-00).ini" beside the file.
+std::wstring SetAsideName(const std::wstring& folder, const std::wstring& name) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t stamp[40];
+    swprintf(stamp, 40, L" (damaged %04u-%02u-%02u %02u-%02u-%02u)", now.wYear, now.wMonth, now.wDay, now.wHour,
+             now.wMinute, now.wSecond);
+    const std::size_t dot = name.rfind(L'.');
+    return folder + name.substr(0, dot) + stamp + name.substr(dot);
+}
 
 // Creates the folder unless it is there; false when it is still missing.
 bool MakeFolder(const std::wstring& path) {
@@ -80,6 +104,29 @@ void EnsureTempFolder(const std::wstring& userDataFolder) {
     if (!MakeFolder(userDataFolder + L"Temp\\")) throw UserError(kCreateError);
 }
 
+SettingsProblems SetAsideDamagedSettingsFiles(const std::wstring& userDataFolder) {
+    SettingsProblems problems;
+    for (std::size_t i = 0; i < std::size(kSettingsFiles); ++i) {
+        const std::wstring name = kSettingsFiles[i];
+        const std::wstring path = userDataFolder + name;
+        if (!FileExists(path)) continue;
+        std::wstring why;
+        try {
+            if (HoldsAnySection(ReadIniFileText(path), kSectionsOf[i])) continue;
+            why = L"holds none of its settings";
+        } catch (const UserError& e) {
+            why = L"cannot be read (" + e.Message() + L")";
+        }
+        const std::wstring aside = SetAsideName(userDataFolder, name);
+        if (MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
+            why += L"; it is kept as " + aside + L" and the default settings take its place.";
+        else
+            why += L" and cannot be moved aside; the default values are used.";
+        problems.push_back({name, L"", L"", L"", why});
+    }
+    return problems;
+}
+
 void ProvisionSettingsFiles(const std::wstring& userDataFolder, const std::wstring& programFolder) {
     for (const wchar_t* name : kSettingsFiles) {
         const std::wstring target = userDataFolder + name;
@@ -101,6 +148,17 @@ std::wstring ProgramFolder() {
     const std::wstring path = ProgramPath();
     const auto slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+int CountOtherPictures(const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(FindFirstFileW((folder + L"*.bmp").c_str(), &found));
+    if (!search) return 0;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !IsCaptureFileName(found.cFileName)) ++count;
+    } while (FindNextFileW(search.Get(), &found));
+    return count;
 }
 
 void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition) {

@@ -18,6 +18,11 @@ std::wstring GetUserDataFolder();
 // data" when it has to be created and cannot be.
 void EnsureTempFolder(const std::wstring& userDataFolder);
 
+// Moves each settings file of the user data folder that is damaged (holds none
+// of its sections: empty, cut short, overwritten) or cannot be read aside under
+// a dated name, so the defaults take its place; says so for each.
+SettingsProblems SetAsideDamagedSettingsFiles(const std::wstring& userDataFolder);
+
 // Copies each default settings file that the user data folder lacks from the
 // program folder; a failed copy is ignored (missing keys then read as 0).
 void ProvisionSettingsFiles(const std::wstring& userDataFolder, const std::wstring& programFolder);
@@ -36,6 +41,9 @@ std::wstring ConfigFilePath();
 // Deletes the *.bmp files of the folder that are too old for the save-days
 // position: their creation date (UTC) against today's local date.
 void PurgeOldCaptures(const std::wstring& folder, int saveDaysPosition);
+
+// The .bmp files of the folder that are not named as the program names its captures.
+int CountOtherPictures(const std::wstring& folder);
 
 // Makes the capture folder ready at OK: every missing level created, then a
 // probe file written and deleted. Raises UserError "The capture folder <path>

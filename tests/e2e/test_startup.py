@@ -36,12 +36,8 @@ class StartupTest(E2ETestCase):
             if name == "Text.ini":
                 self.assertEqual(copied.read_bytes(), kept, "an existing Text.ini was overwritten")
             elif name == "Config.ini":
-                # The library writes the folder it resolved back into TempFolder at start.
-                values = read_ini(copied)
-                self.assertEqual(values["output"].pop("tempfolder", None), str(self.prefix.windows_path(folder / "Temp")) + "\\")
-                expected = read_ini(default)
-                expected["output"].pop("tempfolder", None)
-                self.assertEqual(values, expected, "Config.ini differs from the default")
+                # Nothing is written back at start: the capture folder setting stays as chosen.
+                self.assertEqual(read_ini(copied), read_ini(default), "Config.ini differs from the default")
             else:
                 self.assertEqual(copied.read_bytes(), default.read_bytes(), f"{name} differs from the default")
         self.assertTrue(app.running)

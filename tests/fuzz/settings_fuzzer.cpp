@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "settings/HotKeys.h"
+#include "settings/IniText.h"
 #include "settings/ProfileStore.h"
 #include "settings/Settings.h"
 #include "ui/Errors.h"
@@ -130,9 +131,10 @@ public:
     std::unique_ptr<hsc::ProfileStore> OpenProfile(const std::wstring&) override {
         return std::make_unique<SharedStore>(store_);
     }
-    // Folders on drive C: exist; anything else does not.
-    bool FolderExists(const std::wstring& path) override { return path.rfind(L"C:\\", 0) == 0; }
-    void CreateFolder(const std::wstring&) override {}
+    // Folders on drive C: are there; anything else is not.
+    std::wstring CaptureFolderInUse(const std::wstring& chosen) override {
+        return chosen.rfind(L"C:\\", 0) == 0 ? chosen : UserDataFolder() + L"Temp\\";
+    }
     void PurgeOldCaptures(const std::wstring&, int) override {}
     void PrepareTempFolder(const std::wstring&) override {}
     std::optional<std::wstring> ReadAutostart(hsc::RunKeyScope scope) override {
@@ -155,6 +157,7 @@ public:
     }
     void ApplyVideoSettings(const hsc::Settings&) override {}
     void ReportError(const std::wstring&) override {}
+    void ReportSettingsProblems(const hsc::SettingsProblems&) override {}
 
 private:
     // Writes go to the shared profile, so a save can be loaded again.
@@ -192,11 +195,10 @@ void CheckLoadAndSave(const hsc::MemoryProfileStore& parsed) {
     FakeEnvironment env(store);
     hsc::Settings settings;
     hsc::HotKeyTable hotKeys;
-    try {
-        hsc::LoadSettings(env, settings, hotKeys);
-    } catch (const hsc::ConversionError&) {
-        return;  // a damaged value stops the load there, as it should
-    }
+    // No value can stop loading: a damaged one takes its default.
+    hsc::LoadSettings(env, settings, hotKeys);
+    Require(settings.outputAction >= 0 && settings.outputAction <= 7, "output action out of range");
+    Require(settings.saveDays >= 0 && settings.saveDays <= 11, "save days out of range");
     Require(hotKeys.count >= 0 && hotKeys.count <= hsc::kHotKeyCapacity, "hot key count beyond the table");
     Require(settings.buttonSize >= 1 && settings.buttonSize <= 3, "button size out of range");
     Require(!settings.tempFolder.empty() && settings.tempFolder.back() == L'\\', "temp folder without backslash");
@@ -204,7 +206,7 @@ void CheckLoadAndSave(const hsc::MemoryProfileStore& parsed) {
     hsc::SaveSettings(env, settings, hotKeys);
     hsc::Settings reloaded;
     hsc::HotKeyTable reloadedKeys;
-    hsc::LoadSettings(env, reloaded, reloadedKeys);  // a ConversionError here is a finding
+    hsc::LoadSettings(env, reloaded, reloadedKeys);
     Require(SameSettings(settings, reloaded), "settings changed through a save and a load");
     Require(reloadedKeys.count == hotKeys.count, "hot key count changed through a save and a load");
     const int saved = hotKeys.count < hsc::kHotKeySlots ? hotKeys.count : hsc::kHotKeySlots;
@@ -216,16 +218,22 @@ void CheckLoadAndSave(const hsc::MemoryProfileStore& parsed) {
 }
 
 void CheckStartupReaders(const hsc::MemoryProfileStore& store) {
-    try {
-        hsc::HotKeyTable table;
-        hsc::ReadStartupHotKeys(store, table);
-        Require(table.count >= 0 && table.count <= hsc::kHotKeyCapacity, "start-up hot key count beyond the table");
-    } catch (const hsc::ConversionError&) {
-    }
-    try {
-        hsc::ReadMainWindowSettings(store);
-    } catch (const hsc::ConversionError&) {
-    }
+    hsc::SettingsProblems problems;
+    hsc::HotKeyTable table;
+    hsc::ReadStartupHotKeys(store, table, problems);
+    Require(table.count >= 0 && table.count <= hsc::kHotKeyCapacity, "start-up hot key count beyond the table");
+    hsc::ReadMainWindowSettings(store, problems);
+}
+
+// A value set into any text is found there on a line of its own, and the text keeps its section.
+void CheckIniEditing(const std::wstring& text) {
+    const std::wstring edited = hsc::SetIniValue(text, L"Video", L"Fps", L"33");
+    const std::size_t at = edited.find(L"Fps=33");
+    Require(at != std::wstring::npos, "value not set");
+    const std::size_t after = at + 6;
+    Require(after == edited.size() || edited[after] == L'\r' || edited[after] == L'\n', "value not on a line of its own");
+    constexpr const wchar_t* kVideo[] = {L"Video"};
+    Require(hsc::HoldsAnySection(edited, kVideo), "section lost by setting a value");
 }
 
 }  // namespace
@@ -233,6 +241,7 @@ void CheckStartupReaders(const hsc::MemoryProfileStore& store) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::wstring text = DecodeText(data, size);
     CheckIntegerRule(text);
+    CheckIniEditing(text);
 
     const hsc::MemoryProfileStore store = ParseIni(text);
     // The values again, as the readers see them.

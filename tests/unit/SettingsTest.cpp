@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ToolbarLayout.h"
+#include "settings/HotKeyRules.h"
 #include "settings/HotKeys.h"
 #include "settings/ProfileStore.h"
 #include "settings/Settings.h"
@@ -25,7 +26,7 @@ constexpr wchar_t kProgram[] = L"C:\\Program Files\\Harrowmede\\ScreenCapture.ex
 // the code wrote after the code has closed its handle.
 class SharedStore : public ProfileStore {
 public:
-    explicit SharedStore(MemoryProfileStore& target) : target_(target) {}
+    SharedStore(MemoryProfileStore& target, int& commits) : target_(target), commits_(commits) {}
     std::wstring ReadString(const std::wstring& section, const std::wstring& key,
                             const std::wstring& fallback) const override {
         return target_.ReadString(section, key, fallback);
@@ -33,17 +34,20 @@ public:
     void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) override {
         target_.WriteString(section, key, value);
     }
+    void Commit() override { ++commits_; }
 
 private:
     MemoryProfileStore& target_;
+    int& commits_;
 };
 
 class FakeEnvironment : public SettingsEnvironment {
 public:
     MemoryProfileStore config;
     MemoryProfileStore hotKeyIni;
-    std::set<std::wstring> folders;
-    std::vector<std::wstring> created;
+    int configCommits = 0;
+    int hotKeyCommits = 0;
+    std::set<std::wstring> presentFolders;  // chosen capture folders known to be there
     std::vector<std::pair<std::wstring, int>> purges;
     std::optional<std::wstring> autostart;         // the per-user Run key's value
     std::optional<std::wstring> machineAutostart;  // the machine-wide one
@@ -57,18 +61,18 @@ public:
     std::vector<bool> captions;
     std::map<int, std::wstring> hints;
     std::vector<HotKeyTable> handed;
+    SettingsProblems problems;
 
     std::wstring UserDataFolder() override { return kUserData; }
     std::unique_ptr<ProfileStore> OpenProfile(const std::wstring& path) override {
-        if (path == std::wstring(kUserData) + L"config.ini") return std::make_unique<SharedStore>(config);
-        if (path == std::wstring(kUserData) + L"HotKey.ini") return std::make_unique<SharedStore>(hotKeyIni);
+        if (path == std::wstring(kUserData) + L"config.ini") return std::make_unique<SharedStore>(config, configCommits);
+        if (path == std::wstring(kUserData) + L"HotKey.ini")
+            return std::make_unique<SharedStore>(hotKeyIni, hotKeyCommits);
         ADD_FAILURE() << "unexpected profile path";
         return std::make_unique<MemoryProfileStore>();
     }
-    bool FolderExists(const std::wstring& path) override { return folders.count(path) != 0; }
-    void CreateFolder(const std::wstring& path) override {
-        created.push_back(path);
-        folders.insert(path);
+    std::wstring CaptureFolderInUse(const std::wstring& chosen) override {
+        return presentFolders.count(chosen) ? chosen : std::wstring(kUserData) + L"Temp\\";
     }
     void PurgeOldCaptures(const std::wstring& folder, int position) override { purges.emplace_back(folder, position); }
     void PrepareTempFolder(const std::wstring& folder) override { prepared.push_back(folder); }
@@ -100,6 +104,9 @@ public:
     void HandHotKeysToHook(const HotKeyTable& table) override { handed.push_back(table); }
     void ApplyVideoSettings(const Settings& settings) override { videoApplied.push_back(settings); }
     void ReportError(const std::wstring& message) override { errors.push_back(message); }
+    void ReportSettingsProblems(const SettingsProblems& p) override {
+        problems.insert(problems.end(), p.begin(), p.end());
+    }
 };
 
 std::wstring UserTemp() {
@@ -207,56 +214,45 @@ TEST(HotKeyForms, DefaultsAndHints) {
 
 // ---- LoadSettings ----
 
-TEST(LoadSettings, EmptyFilesGiveZeros) {
+TEST(LoadSettings, MissingKeysTakeTheShippedDefaults) {
     FakeEnvironment env;
     Settings s;
+    s.saveDays = 0;
+    s.jpgQuality = 0;
+    s.toolbar = {};
     HotKeyTable keys;
-    keys.count = 5;
-    keys.keys[0] = 77;
     LoadSettings(env, s, keys);
 
     EXPECT_EQ(s.outputAction, output::kAsk);
-    EXPECT_EQ(s.saveDays, 0);
-    EXPECT_EQ(s.scrollTime, 0);
-    EXPECT_EQ(s.defaultFormat, 0);
-    EXPECT_EQ(s.formatChoice, 1);  // the dialog keeps its Bmp choice
-    EXPECT_EQ(s.jpgQuality, 0);
-    EXPECT_FALSE(s.showToolsBar);
-    EXPECT_FALSE(s.playSound);
-    EXPECT_FALSE(s.showCaption);
-    EXPECT_FALSE(s.recordAudio);
-    EXPECT_EQ(s.videoQuality, 0);
-    EXPECT_EQ(s.fps, 0);
-    EXPECT_EQ(s.keyFrames, L"0");
-    EXPECT_EQ(s.sampleRate, 0);
-    EXPECT_EQ(s.sampleSize, 0);
-    EXPECT_EQ(s.channels, 0);
-    EXPECT_EQ(s.buttonSize, 2);  // 0 is no size: left as it was
-    EXPECT_TRUE(env.buttonSizes.empty());
-    for (const auto& p : s.toolbar) {
-        EXPECT_EQ(p.tag, 0);
-        EXPECT_FALSE(p.shown);
-    }
-    ASSERT_EQ(env.arrangements.size(), 1u);
-    EXPECT_EQ(env.arrangements[0][0].tag, 0);
-    EXPECT_FALSE(env.arrangements[0][5].shown);
-
-    // Missing TempFolder reads "0": replaced by Temp\ in the user data folder, created.
-    EXPECT_EQ(s.tempFolder, UserTemp());
-    EXPECT_EQ(env.created, std::vector<std::wstring>{UserTemp()});
-    EXPECT_FALSE(env.config.Contains(L"OutPut", L"TempFolder"));  // not written back
-    ASSERT_EQ(env.purges.size(), 1u);
-    EXPECT_EQ(env.purges[0], std::make_pair(UserTemp(), 0));
-
-    EXPECT_FALSE(s.autostart);
-    EXPECT_EQ(env.autostartDeletes, 0);
-
-    EXPECT_EQ(keys.count, 0);
+    EXPECT_EQ(s.saveDays, 6) << "a damaged file must not purge every capture older than today";
+    EXPECT_EQ(s.scrollTime, 200);
+    EXPECT_EQ(s.defaultFormat, 1);
+    EXPECT_EQ(s.jpgQuality, 80);
+    EXPECT_TRUE(s.showToolsBar);
+    EXPECT_TRUE(s.playSound);
+    EXPECT_TRUE(s.showCaption);
+    EXPECT_TRUE(s.recordAudio);
+    EXPECT_EQ(s.videoQuality, 50);
+    EXPECT_EQ(s.fps, 20);
+    EXPECT_EQ(s.keyFrames, L"15");
+    EXPECT_EQ(s.buttonSize, 2);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(keys.keys[static_cast<std::size_t>(i)], 0) << i;
-        EXPECT_EQ(keys.modifiers[static_cast<std::size_t>(i)], 0) << i;
-        EXPECT_EQ(env.hints[i], HotKeyActionName(i) + L" - ");
+        EXPECT_EQ(s.toolbar[static_cast<std::size_t>(i)].tag, i);
+        EXPECT_TRUE(s.toolbar[static_cast<std::size_t>(i)].shown) << "no capture button hidden";
     }
+    EXPECT_EQ(s.tempFolder, UserTemp());
+    EXPECT_FALSE(env.config.Contains(L"OutPut", L"TempFolder"));  // nothing written back
+    ASSERT_EQ(env.purges.size(), 1u);
+    EXPECT_EQ(env.purges[0], std::make_pair(UserTemp(), 6));
+    EXPECT_FALSE(s.autostart);
+
+    EXPECT_EQ(keys.count, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(keys.keys[static_cast<std::size_t>(i)], DefaultHotKey(i)) << i;
+        EXPECT_EQ(keys.modifiers[static_cast<std::size_t>(i)], 0) << i;
+    }
+    EXPECT_EQ(env.hints[4], L"Video Capture - F8");
+    EXPECT_TRUE(env.problems.empty()) << "a missing key is no problem";
     EXPECT_TRUE(env.handed.empty());  // only saving tells the hook library
 }
 
@@ -288,7 +284,7 @@ void WriteFullConfig(MemoryProfileStore& c) {
 TEST(LoadSettings, ReadsEveryValue) {
     FakeEnvironment env;
     WriteFullConfig(env.config);
-    env.folders.insert(L"D:\\caps");
+    env.presentFolders.insert(L"D:\\caps\\");
     env.autostart = L"c:\\PROGRAM FILES\\harrowmede\\screencapture.EXE";
     env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
     env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"{");
@@ -296,7 +292,7 @@ TEST(LoadSettings, ReadsEveryValue) {
     env.hotKeyIni.WriteString(L"HotKey", L"HotKey4", L"w");
     env.hotKeyIni.WriteString(L"HotKey", L"CASKey4", L"-1");
     env.hotKeyIni.WriteString(L"HotKey", L"HotKey5", std::wstring(1, static_cast<wchar_t>(200)));
-    env.hotKeyIni.WriteString(L"HotKey", L"CASKey5", L"261");  // low 8 bits: 5
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey5", L"5");
 
     Settings s;
     HotKeyTable keys;
@@ -311,7 +307,6 @@ TEST(LoadSettings, ReadsEveryValue) {
     EXPECT_EQ(s.keyFrames, L"15");
     EXPECT_EQ(s.outputAction, output::kClipboard);
     EXPECT_EQ(s.tempFolder, L"D:\\caps\\");
-    EXPECT_TRUE(env.created.empty());
     EXPECT_EQ(env.purges.at(0), std::make_pair(std::wstring(L"D:\\caps\\"), 6));
     EXPECT_EQ(s.saveDays, 6);
     EXPECT_EQ(s.scrollTime, 350);
@@ -343,49 +338,30 @@ TEST(LoadSettings, ReadsEveryValue) {
     EXPECT_EQ(env.hints[4], L"Video Capture - F8");
 }
 
-TEST(LoadSettings, TempFolderFallsBackWhenEmptyOrMissing) {
-    for (const wchar_t* value : {L"", L"0", L"E:\\removed\\"}) {
+TEST(LoadSettings, ChosenFolderIsKeptWhileCapturesGoWhereTheyCan) {
+    struct Case {
+        const wchar_t* stored;  // null: no key
+        std::wstring chosen;
+        bool present;
+        std::wstring purged;
+    } cases[] = {
+        {nullptr, UserTemp(), false, UserTemp()},
+        {L"", UserTemp(), false, UserTemp()},
+        {L"E:\\usb", L"E:\\usb\\", false, UserTemp()},
+        {L"E:\\usb\\", L"E:\\usb\\", true, L"E:\\usb\\"},
+    };
+    for (const Case& c : cases) {
         FakeEnvironment env;
-        env.config.WriteString(L"OutPut", L"TempFolder", value);
-        env.folders.insert(UserTemp());  // already there: not created again
+        if (c.stored) env.config.WriteString(L"OutPut", L"TempFolder", c.stored);
+        if (c.present) env.presentFolders.insert(c.chosen);
         Settings s;
         HotKeyTable keys;
         LoadSettings(env, s, keys);
-        EXPECT_EQ(s.tempFolder, UserTemp());
-        EXPECT_TRUE(env.created.empty());
-        EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L"?"), value);
+        EXPECT_EQ(s.tempFolder, c.chosen);
+        ASSERT_EQ(env.purges.size(), 1u);
+        EXPECT_EQ(env.purges[0].first, c.purged);
+        EXPECT_EQ(env.configCommits, 0) << "loading never writes";
     }
-}
-
-TEST(LoadSettings, ConversionErrorStopsAtThatKey) {
-    FakeEnvironment env;
-    WriteFullConfig(env.config);
-    env.folders.insert(L"D:\\caps");
-    env.config.WriteString(L"OutPut", L"Jpg", L"high");
-    env.autostart = L"C:\\elsewhere\\ScreenCapture.exe";
-    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
-    env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"A");
-
-    Settings s;
-    HotKeyTable keys;
-    try {
-        LoadSettings(env, s, keys);
-        FAIL() << "no error";
-    } catch (const ConversionError& e) {
-        EXPECT_NE(e.Message().find(L"'high'"), std::wstring::npos);
-    }
-    // Read before Jpg: set.
-    EXPECT_EQ(s.scrollTime, 350);
-    EXPECT_EQ(s.toolbar[0].tag, 4);
-    EXPECT_EQ(env.arrangements.size(), 1u);
-    // From Jpg on: untouched.
-    EXPECT_EQ(s.jpgQuality, 80);
-    EXPECT_EQ(s.buttonSize, 2);
-    EXPECT_TRUE(s.autostart);
-    EXPECT_EQ(env.autostartDeletes, 0);
-    EXPECT_EQ(keys.count, 0);
-    EXPECT_EQ(keys.keys[0], 0);
-    EXPECT_TRUE(env.hints.empty());
 }
 
 // Every converted key in reading order, with a value that differs from the
@@ -406,8 +382,8 @@ std::vector<OrderedKey> KeysInReadingOrder() {
         {L"c", L"Video", L"Audio", L"0", [](const Settings& s, const HotKeyTable&) { return !s.recordAudio; }},
         {L"c", L"Video", L"Quality", L"70", [](const Settings& s, const HotKeyTable&) { return s.videoQuality == 70; }},
         {L"c", L"Video", L"Fps", L"25", [](const Settings& s, const HotKeyTable&) { return s.fps == 25; }},
-        {L"c", L"Video", L"Key Frames", L"15",
-         [](const Settings& s, const HotKeyTable&) { return s.keyFrames == L"15"; }},
+        {L"c", L"Video", L"Key Frames", L"12",
+         [](const Settings& s, const HotKeyTable&) { return s.keyFrames == L"12"; }},
         {L"c", L"OutPut", L"OutPut", L"3", [](const Settings& s, const HotKeyTable&) { return s.outputAction == 3; }},
         {L"c", L"OutPut", L"SaveDays", L"8", [](const Settings& s, const HotKeyTable&) { return s.saveDays == 8; }},
         {L"c", L"OutPut", L"ScrollTime", L"350",
@@ -432,7 +408,7 @@ std::vector<OrderedKey> KeysInReadingOrder() {
     keys.push_back({L"c", L"Interface", L"ShowCaption", L"0",
                     [](const Settings& s, const HotKeyTable&) { return !s.showCaption; }});
     keys.push_back(
-        {L"h", L"HotKey", L"Count", L"6", [](const Settings&, const HotKeyTable& k) { return k.count == 6; }});
+        {L"h", L"HotKey", L"Count", L"5", [](const Settings&, const HotKeyTable& k) { return k.count == 5; }});
     for (int i = 0; i < 6; ++i) {
         const auto at = static_cast<std::size_t>(i);
         keys.push_back({L"h", L"HotKey", L"CASKey" + std::to_wstring(i), std::to_wstring(i + 1),
@@ -441,43 +417,35 @@ std::vector<OrderedKey> KeysInReadingOrder() {
     return keys;
 }
 
-TEST(LoadSettings, ReadsKeysInOrderAndStopsAtABadOne) {
+TEST(LoadSettings, EachBadValueTakesItsDefaultAndTheRestIsRead) {
     const auto keys = KeysInReadingOrder();
-    for (std::size_t bad = 0; bad <= keys.size(); ++bad) {
-        FakeEnvironment env;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            auto& store = std::wstring(keys[i].file) == L"c" ? env.config : env.hotKeyIni;
-            store.WriteString(keys[i].section, keys[i].key, i == bad ? L"bad" : keys[i].value);
+    for (std::size_t bad = 0; bad < keys.size(); ++bad) {
+        for (const std::wstring value : {L"bad", L"99999"}) {
+            FakeEnvironment env;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                auto& store = std::wstring(keys[i].file) == L"c" ? env.config : env.hotKeyIni;
+                store.WriteString(keys[i].section, keys[i].key, i == bad ? value : keys[i].value);
+            }
+            Settings s;
+            HotKeyTable table;
+            ASSERT_NO_THROW(LoadSettings(env, s, table));
+            const std::string name(keys[bad].key.begin(), keys[bad].key.end());
+            // Any number of frames between key frames will do; the flags take any number.
+            const bool usable = value == L"99999" && (keys[bad].key == L"Key Frames" || keys[bad].key == L"Audio" ||
+                                                     keys[bad].key == L"ShowToolsBar" || keys[bad].key == L"PlaySound" ||
+                                                     keys[bad].key.starts_with(L"IsShow") ||
+                                                     keys[bad].key == L"ShowCaption");
+            if (usable) continue;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                EXPECT_EQ(keys[i].read(s, table), i != bad) << "bad " << name << ", checking key " << i;
+            }
+            const SettingsProblem expected{std::wstring(keys[bad].file) == L"c" ? L"config.ini" : L"HotKey.ini",
+                                           keys[bad].section, keys[bad].key, value, L""};
+            EXPECT_EQ(env.problems, SettingsProblems{expected}) << name;
+            EXPECT_EQ(env.purges.size(), 1u);
+            EXPECT_EQ(env.arrangements.size(), 1u);
         }
-        Settings s;
-        HotKeyTable table;
-        if (bad < keys.size()) {
-            EXPECT_THROW(LoadSettings(env, s, table), ConversionError) << "at " << bad;
-        } else {
-            EXPECT_NO_THROW(LoadSettings(env, s, table));
-        }
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            EXPECT_EQ(keys[i].read(s, table), i < bad)
-                << "bad key " << bad << ", checking " << std::string(keys[i].key.begin(), keys[i].key.end());
-        }
-        // The purge follows SaveDays; the arrangement is applied once all six positions are read.
-        EXPECT_EQ(env.purges.size(), bad > 8 ? 1u : 0u) << bad;
-        EXPECT_EQ(env.arrangements.size(), bad > 24 ? 1u : 0u) << bad;
     }
-}
-
-TEST(LoadSettings, ConversionErrorInHotKeySlotKeepsEarlierSlots) {
-    FakeEnvironment env;
-    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
-    env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"A");
-    env.hotKeyIni.WriteString(L"HotKey", L"HotKey1", L"B");
-    env.hotKeyIni.WriteString(L"HotKey", L"CASKey1", L"x");
-    Settings s;
-    HotKeyTable keys;
-    EXPECT_THROW(LoadSettings(env, s, keys), ConversionError);
-    EXPECT_EQ(keys.keys[0], 'A');
-    EXPECT_EQ(keys.keys[1], 'B');
-    EXPECT_EQ(env.hints.size(), 1u);
 }
 
 TEST(LoadSettings, CountBelowSixStillReadsSixSlots) {
@@ -499,11 +467,13 @@ TEST(LoadSettings, CountBelowSixStillReadsSixSlots) {
 }
 
 TEST(LoadSettings, CountIsKeptWithinTheTable) {
-    const std::pair<const wchar_t*, int> cases[] = {{L"99", 99}, {L"100", 99}, {L"5000", 99}, {L"-4", 0}};
+    const std::pair<const wchar_t*, int> cases[] = {{L"99", 99}, {L"0", 0}, {L"100", 6}, {L"-4", 6}};
     for (const auto& [text, expected] : cases) {
         MemoryProfileStore store;
         store.WriteString(L"HotKey", L"Count", text);
-        EXPECT_EQ(ReadHotKeyCount(store), expected);
+        SettingsProblems problems;
+        EXPECT_EQ(ReadHotKeyCount(store, problems), expected);
+        EXPECT_EQ(problems.size(), expected == 6 ? 1u : 0u) << "outside the table is reported";
     }
 }
 
@@ -553,19 +523,60 @@ TEST(LoadSettings, ShowCaptionReachesTheToolbar) {
     }
 }
 
-TEST(LoadSettings, OutOfRangeFormatAndSize) {
+TEST(LoadSettings, ValuesOutsideTheirRangeTakeTheDefault) {
+    struct Case {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;
+        std::function<bool(const Settings&)> isDefault;
+    } cases[] = {
+        {L"OutPut", L"OutPut", L"8", [](const Settings& s) { return s.outputAction == output::kAsk; }},
+        {L"OutPut", L"OutPut", L"-1", [](const Settings& s) { return s.outputAction == output::kAsk; }},
+        {L"OutPut", L"SaveDays", L"12", [](const Settings& s) { return s.saveDays == 6; }},
+        {L"OutPut", L"DefaultFormat", L"7",
+         [](const Settings& s) { return s.defaultFormat == 1 && s.formatChoice == 1; }},
+        {L"OutPut", L"Jpg", L"101", [](const Settings& s) { return s.jpgQuality == 80; }},
+        {L"OutPut", L"ScrollTime", L"0", [](const Settings& s) { return s.scrollTime == 200; }},
+        {L"Interface", L"ButtonSize", L"4", [](const Settings& s) { return s.buttonSize == 2; }},
+        {L"Interface", L"Button2", L"6", [](const Settings& s) { return s.toolbar[2].tag == 2; }},
+        {L"Video", L"Fps", L"0", [](const Settings& s) { return s.fps == 20; }},
+        {L"Video", L"Quality", L"-5", [](const Settings& s) { return s.videoQuality == 50; }},
+        {L"Audio", L"Rate", L"5", [](const Settings& s) { return s.sampleRate == 0; }},
+        {L"Audio", L"Track", L"2", [](const Settings& s) { return s.channels == 0; }},
+    };
+    for (const Case& c : cases) {
+        FakeEnvironment env;
+        env.config.WriteString(c.section, c.key, c.value);
+        Settings s;
+        s.formatChoice = 3;
+        s.buttonSize = 1;
+        HotKeyTable keys;
+        LoadSettings(env, s, keys);
+        const std::string name(c.key, c.key + std::wcslen(c.key));
+        EXPECT_TRUE(c.isDefault(s)) << name;
+        EXPECT_EQ(env.problems.size(), 1u) << name;
+    }
+}
+
+TEST(LoadSettings, HotKeysThatWouldBreakTypingAreReportedNotUsed) {
     FakeEnvironment env;
-    env.config.WriteString(L"OutPut", L"DefaultFormat", L"7");
-    env.config.WriteString(L"Interface", L"ButtonSize", L"4");
+    env.hotKeyIni.WriteString(L"HotKey", L"Count", L"6");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey0", L"A");  // A alone
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey0", L"0");
+    env.hotKeyIni.WriteString(L"HotKey", L"HotKey2", L"z");  // F11, as slot 1
+    env.hotKeyIni.WriteString(L"HotKey", L"CASKey2", L"0");
     Settings s;
-    s.formatChoice = 2;
-    s.buttonSize = 1;
     HotKeyTable keys;
     LoadSettings(env, s, keys);
-    EXPECT_EQ(s.defaultFormat, 7);
-    EXPECT_EQ(s.formatChoice, 2);
-    EXPECT_EQ(s.buttonSize, 1);
-    EXPECT_TRUE(env.buttonSizes.empty());
+    EXPECT_EQ(keys.keys[0], 'A') << "kept as stored, for the dialog to show";
+    ASSERT_EQ(env.problems.size(), 2u);
+    EXPECT_EQ(env.problems[0].key, L"HotKey0");
+    EXPECT_NE(env.problems[0].why.find(L"Full Screen Capture is not used"), std::wstring::npos);
+    EXPECT_EQ(env.problems[1].key, L"HotKey2");
+    EXPECT_NE(env.problems[1].why.find(L"already the Window Capture hot key"), std::wstring::npos);
+    EXPECT_EQ(UsableHotKeys(keys).modifiers[0], kDeletedModifiers);
+    EXPECT_EQ(UsableHotKeys(keys).modifiers[2], kDeletedModifiers);
+    EXPECT_EQ(UsableHotKeys(keys).keys[1], DefaultHotKey(1)) << "the first of two slots keeps the key";
 }
 
 // ---- start-up reads ----
@@ -578,7 +589,8 @@ TEST(StartupReads, HotKeysBelowCountOnly) {
     store.WriteString(L"HotKey", L"CASKey1", L"-1");
     store.WriteString(L"HotKey", L"HotKey2", L"y");
     HotKeyTable table;
-    ReadStartupHotKeys(store, table);
+    SettingsProblems problems;
+    ReadStartupHotKeys(store, table, problems);
     EXPECT_EQ(table.count, 2);
     EXPECT_EQ(table.keys[0], 123);
     EXPECT_EQ(table.keys[1], 122);
@@ -588,15 +600,17 @@ TEST(StartupReads, HotKeysBelowCountOnly) {
 
 TEST(StartupReads, MainWindowSection) {
     MemoryProfileStore store;
-    EXPECT_FALSE(ReadMainWindowSettings(store).trayHintFirst);
-    EXPECT_EQ(ReadMainWindowSettings(store).left, 0);
-    store.WriteString(L"Other", L"TIFirst", L"1");
-    store.WriteString(L"Other", L"Left", L"-1");
+    SettingsProblems problems;
+    EXPECT_TRUE(ReadMainWindowSettings(store, problems).trayHintFirst);
+    EXPECT_EQ(ReadMainWindowSettings(store, problems).left, -1) << "missing: centred";
+    store.WriteString(L"Other", L"TIFirst", L"0");
+    store.WriteString(L"Other", L"Left", L"x");
     store.WriteString(L"Other", L"Top", L"40");
-    const auto m = ReadMainWindowSettings(store);
-    EXPECT_TRUE(m.trayHintFirst);
+    const auto m = ReadMainWindowSettings(store, problems);
+    EXPECT_FALSE(m.trayHintFirst);
     EXPECT_EQ(m.left, -1);
     EXPECT_EQ(m.top, 40);
+    EXPECT_EQ(problems, (SettingsProblems{{L"config.ini", L"Other", L"Left", L"x", L""}}));
 }
 
 // ---- SaveSettings ----
@@ -692,7 +706,7 @@ TEST(SaveSettings, DraggedArrangementIsWrittenAsButtonAndIsShow) {
     // Loaded again, the bars come back as they were.
     Settings loaded;
     HotKeyTable keys;
-    env.folders.insert(L"D:\\caps\\");
+    env.presentFolders.insert(L"D:\\caps\\");
     LoadSettings(env, loaded, keys);
     CaptureButtonBars again;
     ArrangeCaptureButtons(again, loaded.toolbar);
@@ -702,7 +716,7 @@ TEST(SaveSettings, DraggedArrangementIsWrittenAsButtonAndIsShow) {
 
 TEST(SaveSettings, WhatIsSavedLoadsBackTheSame) {
     FakeEnvironment env;
-    env.folders.insert(L"D:\\caps\\");
+    env.presentFolders.insert(L"D:\\caps\\");
     Settings saved = SampleSettings();
     HotKeyTable keys;
     keys.count = 6;
@@ -768,7 +782,8 @@ TEST(SaveSettings, DeletedSlotAndCountLimit) {
     EXPECT_EQ(env.handed[0].count, 3);
 
     HotKeyTable back;
-    ReadStartupHotKeys(h, back);
+    SettingsProblems problems;
+    ReadStartupHotKeys(h, back, problems);
     EXPECT_EQ(back.modifiers[1], kDeletedModifiers);
 }
 
@@ -813,21 +828,45 @@ TEST(SaveSettings, AutostartValueGoesToTheUsersRunKey) {
     }
 }
 
-TEST(SaveSettings, BadKeyFramesStopsBeforeKeyFrames) {
+TEST(SaveSettings, BadKeyFramesWritesNothing) {
     FakeEnvironment env;
     Settings s = SampleSettings();
     s.keyFrames = L"ten";
     HotKeyTable keys;
     keys.count = 6;
     EXPECT_THROW(SaveSettings(env, s, keys), ConversionError);
-    EXPECT_EQ(env.config.ReadString(L"Video", L"Fps", L""), L"30");
-    EXPECT_EQ(env.autostart, std::optional<std::wstring>(kProgram));
-    EXPECT_FALSE(env.config.Contains(L"Video", L"Key Frames"));
-    EXPECT_FALSE(env.config.Contains(L"Audio", L"Rate"));
-    EXPECT_FALSE(env.hotKeyIni.Contains(L"HotKey", L"Count"));
+    EXPECT_EQ(env.configCommits + env.hotKeyCommits, 0);
+    EXPECT_FALSE(env.autostart.has_value());
+    EXPECT_TRUE(env.prepared.empty());
     EXPECT_TRUE(env.videoApplied.empty());
-    EXPECT_TRUE(env.hints.empty());
     EXPECT_TRUE(env.handed.empty());
+}
+
+TEST(SaveSettings, EachFileIsReplacedOnceAndOnlyUsableKeysReachTheHook) {
+    FakeEnvironment env;
+    Settings s = SampleSettings();
+    HotKeyTable keys;
+    keys.count = 6;
+    for (int i = 0; i < 6; ++i) keys.keys[static_cast<std::size_t>(i)] = DefaultHotKey(i);
+    keys.keys[3] = 'C';
+    keys.modifiers[3] = kCtrl;  // Ctrl + C: every program's copy
+    SaveSettings(env, s, keys);
+    EXPECT_EQ(env.configCommits, 1);
+    EXPECT_EQ(env.hotKeyCommits, 1);
+    EXPECT_EQ(env.hotKeyIni.ReadString(L"HotKey", L"HotKey3", L""), L"C") << "stored as chosen";
+    ASSERT_EQ(env.handed.size(), 1u);
+    EXPECT_EQ(env.handed[0].modifiers[3], kDeletedModifiers);
+    EXPECT_EQ(env.handed[0].keys[0], DefaultHotKey(0));
+}
+
+TEST(SaveSettings, StoredFolderIsKeptWithoutBeingPrepared) {
+    FakeEnvironment env;
+    env.config.WriteString(L"OutPut", L"TempFolder", L"E:\\usb");
+    Settings s = SampleSettings();
+    s.tempFolder = L"E:\\usb\\";  // not there now: OK keeps it all the same
+    SaveSettings(env, s, HotKeyTable{});
+    EXPECT_TRUE(env.prepared.empty());
+    EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L""), L"E:\\usb\\");
 }
 
 TEST(SaveSettings, VideoValuesReachTheRecorderOnceWritten) {
@@ -841,18 +880,22 @@ TEST(SaveSettings, VideoValuesReachTheRecorderOnceWritten) {
 }
 
 TEST(SaveSettings, TempFolderIsNormalisedAndPreparedFirst) {
-    const std::pair<const wchar_t*, std::wstring> cases[] = {
-        {L"  D:\\Shots ", L"D:\\Shots\\"},
-        {L"C:\\", L"C:\\"},
-        {L"   ", UserTemp()},
-        {L"", UserTemp()},
+    struct Case {
+        const wchar_t* typed;
+        std::wstring folder;
+        bool prepared;  // the stored folder (none: Temp\) is kept as it is
+    } cases[] = {
+        {L"  D:\\Shots ", L"D:\\Shots\\", true},
+        {L"C:\\", L"C:\\", true},
+        {L"   ", UserTemp(), false},
+        {L"", UserTemp(), false},
     };
-    for (const auto& [typed, folder] : cases) {
+    for (const auto& [typed, folder, prepared] : cases) {
         FakeEnvironment env;
         Settings s = SampleSettings();
         s.tempFolder = typed;
         SaveSettings(env, s, HotKeyTable{});
-        EXPECT_EQ(env.prepared, std::vector<std::wstring>{folder});
+        EXPECT_EQ(env.prepared, prepared ? std::vector<std::wstring>{folder} : std::vector<std::wstring>{});
         EXPECT_EQ(env.config.ReadString(L"OutPut", L"TempFolder", L""), folder);
         EXPECT_EQ(s.tempFolder, folder) << "the folder captures go to from now on";
     }
@@ -921,23 +964,6 @@ TEST(TempFolderSetting, TypedFolderIsNormalised) {
     EXPECT_EQ(BrowsedTempFolder(L"D:\\Old\\", L"C:\\"), L"C:\\");
     EXPECT_EQ(BrowsedTempFolder(L"D:\\Old\\", L"E:\\New"), L"E:\\New\\");
     EXPECT_EQ(BrowsedTempFolder(L"D:\\Old\\", L""), L"D:\\Old\\");
-}
-
-TEST(TempFolderSetting, EndsInABackslashHoweverItWasTyped) {
-    struct Case {
-        const wchar_t* stored;  // null: no key
-        const wchar_t* read;
-    } cases[] = {
-        {L"D:\\Captures", L"D:\\Captures\\"},
-        {L"D:\\Captures\\", L"D:\\Captures\\"},
-        {L"", L""},
-        {nullptr, L""},
-    };
-    for (const auto& c : cases) {
-        MemoryProfileStore config;
-        if (c.stored) config.WriteString(L"OutPut", L"TempFolder", c.stored);
-        EXPECT_EQ(ReadTempFolderSetting(config), c.read) << (c.stored ? c.stored : L"(missing)");
-    }
 }
 
 }  // namespace

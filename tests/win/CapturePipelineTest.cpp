@@ -26,9 +26,8 @@ Image Solid(int width, int height, std::uint32_t colour) {
     return picture;
 }
 
-void NameCaptureFolder(const std::wstring& folder) {
-    IniProfileStore(ConfigFilePath()).WriteString(L"OutPut", L"TempFolder", folder);
-}
+// The folder captures go to now.
+void NameCaptureFolder(const std::wstring& folder) { App().TempFolderPath = folder; }
 
 class CapturePipelineTest : public ::testing::Test {
 protected:
@@ -50,15 +49,14 @@ protected:
         settings.playSound = false;
     }
 
-    void TearDown() override { NameCaptureFolder(App().TempFolderPath); }
+    void TearDown() override { NameCaptureFolder(App().UserDataFolder + L"Temp\\"); }
 
     static inline std::unique_ptr<Application> application_;
 };
 
 TEST_F(CapturePipelineTest, AFailedStoreLeavesTheLibraryAsItWas) {
     ScratchFolder folder(L"captures");
-    // Typed by hand without the closing backslash: the capture still goes inside.
-    NameCaptureFolder(folder.Path().substr(0, folder.Path().size() - 1));
+    NameCaptureFolder(folder.Path());
     App().Captures().DeliverCapture(Solid(4, 3, 0x00FF0000), 24);
     EXPECT_TRUE(FileExists(folder.Path() + L"0.bmp"));
     ASSERT_FALSE(App().CaptureFiles.empty());

@@ -107,6 +107,7 @@ TEST(IniProfileStore, RoundTripsUnicodeTextInUnicodeFolder) {
         store.WriteString(L"HotKey", L"HotKey0", key200);
         store.WriteString(L"Video", L"Key Frames", L"15");
         store.WriteString(L"HotKey", L"HotKey1", L"");
+        store.Commit();
     }
     EXPECT_TRUE(HasBom(path));
     IniProfileStore store(path);
@@ -134,6 +135,7 @@ TEST(IniProfileStore, EveryHotKeyCharacterReadsBack) {
         store.WriteString(L"HotKey", L"HotKey" + std::to_wstring(code),
                           HotKeyCodeToText(static_cast<std::uint8_t>(code)));
     }
+    store.Commit();
     IniProfileStore reread(folder.Path() + L"HotKey.ini");
     for (int code : codes) {
         EXPECT_EQ(HotKeyTextToCode(reread.ReadString(L"HotKey", L"HotKey" + std::to_wstring(code), L"")), code) << code;
@@ -146,23 +148,84 @@ TEST(IniProfileStore, BlanksAndQuotesAroundValuesSurvive) {
                                L"\"", L"'",  L"a \"b\" c",           L"\"open"};
     IniProfileStore store(folder.Path() + L"quotes.ini");
     for (std::size_t i = 0; i < std::size(values); ++i) store.WriteString(L"S", std::to_wstring(i), values[i]);
+    store.Commit();
     IniProfileStore reread(folder.Path() + L"quotes.ini");
     for (std::size_t i = 0; i < std::size(values); ++i) {
         EXPECT_EQ(reread.ReadString(L"S", std::to_wstring(i), L"?"), values[i]) << i;
     }
 }
 
-TEST(IniProfileStore, ExistingAnsiFileKeepsItsEncoding) {
+TEST(IniProfileStore, ExistingAnsiFileBecomesUnicodeWithEveryCharacter) {
     ScratchFolder folder;
-    const std::wstring path = folder.Path() + L"Frame.ini";
-    WriteBytes(path, "[Bolder]\r\nEffect Size=3\r\n");
+    const std::wstring path = folder.Path() + L"Text.ini";
+    // "Café" in the ANSI code page, as an older version may have left it.
+    char e[2] = {};
+    WideCharToMultiByte(CP_ACP, 0, L"\u00E9", 1, e, 1, nullptr, nullptr);
+    WriteBytes(path, std::string("[Text]\r\nName=Caf") + e[0] + "\r\nSize=8\r\n");
     IniProfileStore store(path);
-    store.WriteString(L"Bolder", L"Shadow Size", L"7");
-    const auto bytes = FileBytes(path);
-    const std::string text(bytes.begin(), bytes.end());
-    EXPECT_FALSE(HasBom(path));
-    EXPECT_NE(text.find("Shadow Size=7"), std::string::npos);
-    EXPECT_EQ(store.ReadString(L"Bolder", L"Effect Size", L"0"), L"3");
+    store.WriteString(L"Text", L"Size", L"12");
+    EXPECT_FALSE(HasBom(path)) << "nothing reaches the file before Commit";
+    store.Commit();
+    EXPECT_TRUE(HasBom(path));
+    EXPECT_EQ(store.ReadString(L"Text", L"Name", L""), L"Caf\u00E9");
+    EXPECT_EQ(store.ReadString(L"Text", L"Size", L""), L"12");
+}
+
+TEST(IniProfileStore, CommitReplacesTheFileInOneStep) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Path() + L"config.ini";
+    WriteBytes(path, "\xFF\xFE");  // an empty Unicode file
+    IniProfileStore first(path);
+    first.WriteString(L"OutPut", L"Jpg", L"80");
+    first.Commit();
+    // A handle that reads the old file all along keeps it whole: the new one is another file.
+    UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    IniProfileStore second(path);
+    second.WriteString(L"OutPut", L"Jpg", L"60");
+    second.WriteString(L"Video", L"Fps", L"25");
+    second.Commit();
+    char old[64] = {};
+    DWORD read = 0;
+    ReadFile(reader.Get(), old, sizeof old, &read, nullptr);
+    EXPECT_NE(std::string(old, read).find(std::string("8\0000", 3)), std::string::npos) << "the old copy as it was";
+    EXPECT_EQ(second.ReadString(L"OutPut", L"Jpg", L""), L"60");
+    EXPECT_EQ(second.ReadString(L"Video", L"Fps", L""), L"25");
+    // Nothing left beside it.
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(FindFirstFileW((folder.Path() + L"*").c_str(), &found));
+    int files = 0;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
+    } while (FindNextFileW(search.Get(), &found));
+    EXPECT_EQ(files, 1);
+}
+
+TEST(SettingsFiles, DamagedFilesAreSetAsideAndReplaced) {
+    ScratchFolder folder;
+    const std::wstring userData = folder.Path();
+    WriteBytes(userData + L"Config.ini", "");                          // empty
+    WriteBytes(userData + L"HotKey.ini", std::string(300, '\0'));     // zeros after a power loss
+    WriteBytes(userData + L"Frame.ini", "[Bolder]\r\nEffect Size=1\r\n");  // whole
+    WriteBytes(userData + L"Text.ini", "[Fig");                          // cut short
+    const SettingsProblems problems = SetAsideDamagedSettingsFiles(userData);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].file, L"Config.ini");
+    EXPECT_EQ(problems[1].file, L"HotKey.ini");
+    EXPECT_EQ(problems[2].file, L"Text.ini");
+    EXPECT_FALSE(Exists(userData + L"Config.ini"));
+    EXPECT_TRUE(Exists(userData + L"Frame.ini"));
+    // Each is kept under the name the message gives.
+    for (const SettingsProblem& problem : problems) {
+        const std::size_t at = problem.why.find(userData);
+        ASSERT_NE(at, std::wstring::npos);
+        const std::wstring aside = problem.why.substr(at, problem.why.find(L".ini", at) + 4 - at);
+        EXPECT_TRUE(Exists(aside)) << std::string(aside.begin(), aside.end());
+    }
+    ProvisionSettingsFiles(userData, DefaultsFolder());
+    EXPECT_TRUE(HasBom(userData + L"Config.ini"));
+    EXPECT_TRUE(SetAsideDamagedSettingsFiles(userData).empty());
 }
 
 TEST(IniProfileStore, LongValuesAreNotCut) {
@@ -180,6 +243,7 @@ TEST(IniProfileStore, WriteIntoMissingFolderRaises) {
     IniProfileStore store(folder.Path() + L"gone\\config.ini");
     try {
         store.WriteString(L"OutPut", L"Jpg", L"80");
+        store.Commit();
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_NE(e.Message().find(L"config.ini"), std::wstring::npos);
@@ -205,7 +269,9 @@ TEST(DefaultFiles, ShippedAsUnicodeAndReadable) {
     EXPECT_EQ(text.ReadString(L"Text", L"Name", L"0"), L"MS Sans Serif");
     EXPECT_EQ(ReadSettingInt(text, L"Figure", L"BackColor"), 8454143);
     HotKeyTable table;
-    ReadStartupHotKeys(IniProfileStore(folder + L"HotKey.ini"), table);
+    SettingsProblems problems;
+    ReadStartupHotKeys(IniProfileStore(folder + L"HotKey.ini"), table, problems);
+    EXPECT_TRUE(problems.empty());
     EXPECT_EQ(table.count, 6);
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_EQ(table.keys[static_cast<std::size_t>(slot)], DefaultHotKey(slot));
@@ -225,7 +291,10 @@ public:
     void HandHotKeysToHook(const HotKeyTable& table) override { handedCount = table.count; }
     void ApplyVideoSettings(const Settings&) override {}
     void ReportError(const std::wstring& message) override { errors.push_back(message); }
+    void ReportSettingsProblems(const SettingsProblems& p) override { problems.insert(problems.end(), p.begin(), p.end()); }
+    std::wstring CaptureFolderInUse(const std::wstring& chosen) override { return chosen; }
     std::vector<std::wstring> errors;
+    SettingsProblems problems;
     int arrangements = 0;
     std::wstring firstHint;
     int handedCount = -1;
@@ -280,7 +349,8 @@ TEST(DefaultFiles, ProvisionedFilesLoadAndSaveThroughTheProfileApi) {
     EXPECT_TRUE(HasBom(userData + L"HotKey.ini"));
     EXPECT_EQ(IniProfileStore(userData + L"config.ini").ReadString(L"OutPut", L"TempFolder", L""), s.tempFolder);
     HotKeyTable back;
-    ReadStartupHotKeys(IniProfileStore(userData + L"HotKey.ini"), back);
+    SettingsProblems problems;
+    ReadStartupHotKeys(IniProfileStore(userData + L"HotKey.ini"), back, problems);
     EXPECT_EQ(back.keys[2], 222);
     EXPECT_EQ(back.modifiers[3], kDeletedModifiers);
     // Keys that were never written stay where they were.
