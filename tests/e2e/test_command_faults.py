@@ -1,4 +1,4 @@
-"""Commands against the failures round them: a message box during start-up, a
+"""Commands against the failures round them: a settings box at start-up, a
 hot key pressed in another program, a main window that must keep answering
 while a command waits, an empty selection, and the end of the session.
 
@@ -27,22 +27,19 @@ class CommandFaultTest(E2ETestCase):
             self.prefix.preset_ini("Config.ini", section, key, value)
         return self.start_app()
 
-    def test_a_box_during_start_up_lets_no_command_reach_a_window_not_made_yet(self):
-        # The settings error comes before the library, chooser and overlay exist,
-        # and its box runs messages: hot keys and toolbar commands arrive there.
+    def test_the_settings_box_comes_once_every_window_exists(self):
+        # A value that cannot be used is told in a box, after start-up is complete:
+        # while it shows, a hot key captures and the toolbar is on screen.
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
         self.prefix.preset_ini("Config.ini", "OutPut", "ScrollTime", "abc")
         app = self.start_app(wait_visible=False)
-        box = self.expect_box("'abc' is not a valid integer value.", dismiss=False)
-        self.driver.hook_key(VK["F12"])
-        self.driver.post(WM_COMMAND, 100 + 6)  # Tools
-        self.assert_quiet(lambda: app.running, "the program ended while its start-up box showed")
-        self.dismiss(box)
-
+        box = self.expect_box("Some settings could not be used:", dismiss=False, startswith=True)
+        self.assertIn('key ScrollTime = "abc"', box.text)
         self.driver.wait_window(MAIN_CLASS, "--visible")
-        self.assertEqual(self.capture_names(), [], "a hot key reached the capture before start-up was done")
-        self.capture_full_screen()
-        self.assertEqual(self.capture_names(), ["0.bmp"])
+        self.driver.hook_key(VK["F12"])
+        self.wait_file(self.temp_dir / "0.bmp")
+        self.dismiss(box)
+        self.driver.wait_window(MAIN_CLASS, "--visible")
         self.assertTrue(app.running)
 
     def test_a_failed_capture_leaves_the_toolbar_back_and_the_hot_keys_live(self):

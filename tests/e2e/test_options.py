@@ -17,6 +17,7 @@ LARGE_SIZE = 132
 AUTOSTART = 141
 ACTION_BASE, HOT_KEY_EDIT_BASE = 150, 160
 DEFAULT_ALL = 190
+HOT_KEY_MARK_BASE, HOT_KEY_NOTE = 191, 197
 KEY_FRAMES, QUALITY_SLIDER = 242, 240
 PAGES = {"Interface": 0, "Hot Keys": 1, "Output": 2, "Video": 3, "Audio": 4}
 
@@ -109,7 +110,7 @@ class OptionsTest(E2ETestCase):
         wait_until(lambda: self.driver.get_text(dialog.hwnd, edit + 1) == "", 30, what="the Window slot emptied")
         # Alt combinations and F10 come as system keys; neither opens a menu that would keep the next key.
         self.click_control(dialog, ACTION_BASE + 3)
-        for combination, shown in (("alt+F5", "Alt + F5"), ("F10", "F10"), ("F9", "F9")):
+        for combination, shown in (("alt+F5", "Alt + F5"), ("shift+F10", "Shift + F10"), ("F9", "F9")):
             self.driver.key(combination)
             wait_until(lambda: self.driver.get_text(dialog.hwnd, edit + 3) == shown, 30,
                        what=f"{shown} in the Shape slot")
@@ -142,6 +143,53 @@ class OptionsTest(E2ETestCase):
         self.capture_full_screen()
         self.wait_file(self.temp_dir / "1.bmp")
         self.assertTrue(app.running)
+
+    def test_a_slot_refuses_keys_that_would_stop_typing_and_keys_another_slot_has(self):
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
+        app = self.start_app()
+        dialog = self.open_options()
+        self.open_page(dialog, "Hot Keys")
+        self.click_control(dialog, ACTION_BASE)
+        # Each refusal leaves F12 in the slot and says why inside the dialog.
+        for combination, why in (("a", "A types or edits text"), ("ctrl+c", "Ctrl + C is used by Windows"),
+                                 ("F11", "F11 is already the Window Capture hot key"),
+                                 ("Return", "types or edits text")):
+            self.driver.key(combination)
+            wait_until(lambda: why in self.driver.get_text(dialog.hwnd, HOT_KEY_NOTE), 30,
+                       what=f"the reason {combination} is refused")
+            self.assertEqual(self.driver.get_text(dialog.hwnd, HOT_KEY_EDIT_BASE), "F12")
+            self.assertEqual(self.dialogs_but(dialog), [], "a box instead of the note")
+        # A letter with Ctrl and Alt is taken.
+        self.driver.key("ctrl+alt+a")
+        wait_until(lambda: self.driver.get_text(dialog.hwnd, HOT_KEY_EDIT_BASE) == "Ctrl + Alt + A", 30,
+                   what="Ctrl + Alt + A in the Full Screen slot")
+        self.close_with(dialog, OK)
+        self.assertEqual(self.prefix.ini("HotKey.ini", "HotKey", "HotKey0"), "A")
+        self.assertEqual(self.prefix.ini("HotKey.ini", "HotKey", "CASKey0"), "3")
+        self.assertTrue(app.running)
+
+    def test_a_stored_key_that_would_stop_typing_is_not_used_and_its_slot_is_marked(self):
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
+        self.prefix.preset_ini("HotKey.ini", "HotKey", "HotKey0", "A")
+        app = self.start_app()
+        box = self.expect_box("Some settings could not be used:", startswith=True)
+        self.assertIn("Full Screen Capture is not used: A types or edits text", box.text)
+        # The key A is not kept from the program in front: it starts no capture (F8 proves it was handled).
+        self.driver.key("a")
+        self.driver.key("F8")
+        self.expect_video_bar()
+        self.assertEqual(self.capture_names(), [])
+        dialog = self.open_options()
+        self.assertEqual([d for d in self.driver.dialogs() if d.caption != TITLE], [], "told twice")
+        self.open_page(dialog, "Hot Keys")
+        self.assertEqual(self.driver.get_text(dialog.hwnd, HOT_KEY_MARK_BASE), "Not used")
+        self.assertEqual(self.driver.get_text(dialog.hwnd, HOT_KEY_MARK_BASE + 1), "")
+        self.assertIn("A types or edits text", self.driver.get_text(dialog.hwnd, HOT_KEY_NOTE))
+        self.close_with(dialog, CANCEL)
+        self.assertTrue(app.running)
+
+    def dialogs_but(self, dialog):
+        return [d for d in self.driver.dialogs() if d.hwnd != dialog.hwnd]
 
     def test_capture_buttons_dragged_to_the_hidden_bar_leave_the_main_toolbar(self):
         self.start_app()

@@ -35,7 +35,7 @@ TEST(SetIniValue, WritesAsTheProfileApiDoes) {
 TEST(HoldsAnySection, TellsADamagedFile) {
     constexpr const wchar_t* kSections[] = {L"OutPut", L"Other"};
     EXPECT_TRUE(HoldsAnySection(L"[OutPut]\r\nJpg=80\r\n", kSections));
-    EXPECT_TRUE(HoldsAnySection(L"\xFEFF  [ other ]\r\n", kSections) || HoldsAnySection(L"  [ other ]", kSections));
+    EXPECT_TRUE(HoldsAnySection(L"  [ other ]\r\n", kSections)) << "names without case and blanks";
     EXPECT_FALSE(HoldsAnySection(L"", kSections));
     EXPECT_FALSE(HoldsAnySection(std::wstring(512, L'\0'), kSections)) << "zeros after a power loss";
     EXPECT_FALSE(HoldsAnySection(L"Jpg=80\r\n[Outp", kSections)) << "cut short";

@@ -11,7 +11,7 @@
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
 #include "editor/TEditor.h"
-#include "settings/IniProfileStore.h"
+#include "capture/CaptureStore.h"
 #include "settings/UserData.h"
 #include "ScratchFiles.h"
 
@@ -26,8 +26,17 @@ Image Solid(int width, int height, std::uint32_t colour) {
     return picture;
 }
 
-// The folder captures go to now.
-void NameCaptureFolder(const std::wstring& folder) { App().TempFolderPath = folder; }
+// The capture folder setting, made sure of: captures go there.
+void NameCaptureFolder(const std::wstring& folder) { App().ChooseCaptureFolder(folder, true); }
+
+// A folder whose every capture name is taken, so no capture can be stored in it.
+void FillWithCaptures(const std::wstring& folder) {
+    for (int n = 0; n < kMaxCaptures; ++n) {
+        UniqueFile file(CreateFileW((folder + std::to_wstring(n) + L".bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file) << n;
+    }
+}
 
 class CapturePipelineTest : public ::testing::Test {
 protected:
@@ -64,7 +73,9 @@ TEST_F(CapturePipelineTest, AFailedStoreLeavesTheLibraryAsItWas) {
 
     const std::vector<std::wstring> filesBefore = App().CaptureFiles;
     const int currentBefore = App().Editor().CurrentIndex();
-    NameCaptureFolder(folder.Path() + L"gone\\");
+    ScratchFolder full(L"full");
+    FillWithCaptures(full.Path());
+    NameCaptureFolder(full.Path());
     EXPECT_THROW(App().Captures().DeliverCapture(Solid(8, 8, 0x000000FF), 24), UserError);
     EXPECT_EQ(App().CaptureFiles, filesBefore);
     EXPECT_EQ(App().Editor().CurrentIndex(), currentBefore);
@@ -75,14 +86,16 @@ TEST_F(CapturePipelineTest, AFailedStoreLeavesTheLibraryAsItWas) {
 }
 
 TEST_F(CapturePipelineTest, AFailedFullScreenCaptureEndsTheCommandAsASuccessDoes) {
-    ScratchFolder folder(L"captures");
-    NameCaptureFolder(folder.Path() + L"gone\\");
+    ScratchFolder full(L"full");
+    FillWithCaptures(full.Path());
+    NameCaptureFolder(full.Path());
     TzForm& toolbar = App().MainForm();
     EXPECT_THROW(toolbar.RunCommand(Command::FullScreen), UserError);
     EXPECT_TRUE(App().CommandIdle) << "hot keys would stay dead";
     EXPECT_TRUE(toolbar.Visible()) << "the toolbar stays hidden";
 
     // The next command runs and succeeds.
+    ScratchFolder folder(L"captures");
     NameCaptureFolder(folder.Path());
     toolbar.RunCommand(Command::FullScreen);
     EXPECT_TRUE(FileExists(folder.Path() + L"0.bmp"));

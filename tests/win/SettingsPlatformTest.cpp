@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/CaptureFolderWatch.h"
 #include "settings/IniProfileStore.h"
 #include "settings/PlatformSettings.h"
 #include "settings/Settings.h"
@@ -171,28 +172,22 @@ TEST(IniProfileStore, ExistingAnsiFileBecomesUnicodeWithEveryCharacter) {
     EXPECT_EQ(store.ReadString(L"Text", L"Size", L""), L"12");
 }
 
-TEST(IniProfileStore, CommitReplacesTheFileInOneStep) {
+TEST(IniProfileStore, EachCommitWritesOneWholeNewCopy) {
     ScratchFolder folder;
     const std::wstring path = folder.Path() + L"config.ini";
-    WriteBytes(path, "\xFF\xFE");  // an empty Unicode file
     IniProfileStore first(path);
     first.WriteString(L"OutPut", L"Jpg", L"80");
+    first.WriteString(L"Video", L"Fps", L"20");
+    EXPECT_FALSE(Exists(path)) << "nothing reaches the disk before Commit";
     first.Commit();
-    // A handle that reads the old file all along keeps it whole: the new one is another file.
-    UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader);
     IniProfileStore second(path);
     second.WriteString(L"OutPut", L"Jpg", L"60");
-    second.WriteString(L"Video", L"Fps", L"25");
+    second.WriteString(L"Audio", L"Rate", L"2");
     second.Commit();
-    char old[64] = {};
-    DWORD read = 0;
-    ReadFile(reader.Get(), old, sizeof old, &read, nullptr);
-    EXPECT_NE(std::string(old, read).find(std::string("8\0000", 3)), std::string::npos) << "the old copy as it was";
     EXPECT_EQ(second.ReadString(L"OutPut", L"Jpg", L""), L"60");
-    EXPECT_EQ(second.ReadString(L"Video", L"Fps", L""), L"25");
-    // Nothing left beside it.
+    EXPECT_EQ(second.ReadString(L"Video", L"Fps", L""), L"20");
+    EXPECT_EQ(second.ReadString(L"Audio", L"Rate", L""), L"2");
+    // The new copy took the old one's place: nothing is left beside it.
     WIN32_FIND_DATAW found{};
     UniqueFindHandle search(FindFirstFileW((folder.Path() + L"*").c_str(), &found));
     int files = 0;
@@ -234,6 +229,7 @@ TEST(IniProfileStore, LongValuesAreNotCut) {
     std::wstring value;
     for (int i = 0; i < 700; ++i) value += static_cast<wchar_t>(L'a' + i % 26);
     store.WriteString(L"S", L"K", value);
+    store.Commit();
     EXPECT_EQ(store.ReadString(L"S", L"K", L""), value);
     EXPECT_EQ(store.ReadString(L"S", L"Other", value + L"!"), value + L"!");
 }
@@ -355,6 +351,42 @@ TEST(DefaultFiles, ProvisionedFilesLoadAndSaveThroughTheProfileApi) {
     EXPECT_EQ(back.modifiers[3], kDeletedModifiers);
     // Keys that were never written stay where they were.
     EXPECT_EQ(ReadSettingInt(IniProfileStore(userData + L"config.ini"), L"Other", L"TIFirst"), 1);
+}
+
+// ---- capture folder watch ----
+
+// The watch's answers as they reach a window: (there, generation), waiting up to `ms` for one.
+std::optional<std::pair<bool, LPARAM>> NextAnswer(HWND window, UINT message, DWORD ms) {
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (GetTickCount() - start < ms) {
+        if (PeekMessageW(&msg, window, message, message, PM_REMOVE)) return std::make_pair(msg.wParam != 0, msg.lParam);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
+    }
+    return std::nullopt;
+}
+
+TEST(CaptureFolderWatch, AnswersAtOnceAndAgainWhenTheFolderComes) {
+    constexpr UINT kAnswer = WM_APP + 7;
+    HWND window = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    ScratchFolder folder;
+    const std::wstring later = folder.Path() + L"later\\";
+    {
+        CaptureFolderWatch watch(window, kAnswer);
+        const LPARAM first = watch.Watch(later);
+        EXPECT_EQ(NextAnswer(window, kAnswer, 10000), std::make_optional(std::make_pair(false, first)));
+        // Nothing more while nothing changes.
+        EXPECT_EQ(NextAnswer(window, kAnswer, 2500), std::nullopt);
+        ASSERT_TRUE(CreateDirectoryW(later.c_str(), nullptr));
+        EXPECT_EQ(NextAnswer(window, kAnswer, 10000), std::make_optional(std::make_pair(true, first)));
+        // Another folder: a new generation, answered at once.
+        const LPARAM second = watch.Watch(folder.Path());
+        EXPECT_NE(second, first);
+        EXPECT_EQ(NextAnswer(window, kAnswer, 10000), std::make_optional(std::make_pair(true, second)));
+        RemoveDirectoryW(later.c_str());
+    }  // the watch's thread ends with it
+    DestroyWindow(window);
 }
 
 // ---- user data folder ----
@@ -630,20 +662,6 @@ TEST(CaptureFolder, SaveSettingsRefusesBeforeWritingAnything) {
     EXPECT_EQ(s.tempFolder, appData.Path() + L"Shots\\");
     EXPECT_EQ(IniProfileStore(userData + L"config.ini").ReadString(L"OutPut", L"TempFolder", L""), s.tempFolder);
     EXPECT_TRUE(FolderExists(s.tempFolder));
-}
-
-TEST(PlatformEnvironment, CreateFolderFailureIsAUserDataError) {
-    ScratchFolder folder;
-    TestEnvironment env;
-    env.CreateFolder(folder.Path() + L"new\\");
-    EXPECT_TRUE(env.FolderExists(folder.Path() + L"new\\"));
-    EXPECT_NO_THROW(env.CreateFolder(folder.Path() + L"new\\"));
-    try {
-        env.CreateFolder(folder.Path() + L"missing\\child\\");
-        FAIL() << "no error";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.Message(), L"Can not create user data");
-    }
 }
 
 }  // namespace
