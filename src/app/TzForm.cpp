@@ -531,7 +531,8 @@ void TzForm::OnHookKey(WPARAM wp, LPARAM lp) {
     context.commandIdle = app.CommandIdle;
     context.currentCommand = app.CurrentCommand;
     if (app.WindowsReady) context.videoBar = app.VideoAsk().Buttons();
-    const HotKeyDecision decision = DecideHotKey(app.HotKeys, event, context);
+    // The hook library reports every key: only the usable slots may start a command.
+    const HotKeyDecision decision = DecideHotKey(UsableHotKeys(app.HotKeys), event, context);
     if (decision.stopScrolling) app.AutoScrolling = false;
     switch (decision.action) {
         case HotKeyAction::RunCommand: RunCommand(decision.command); break;

@@ -121,6 +121,7 @@ void TConfig::ShowCurrentSettings() {
     CheckDlgButton(Handle(), kPlaySound, values_.playSound ? BST_CHECKED : BST_UNCHECKED);
 
     for (int slot = 0; slot < kHotKeySlots; ++slot) SetSlot(slot, HotKeyEntryOf(hotKeys_, slot, KeyName));
+    ShowUnusedSlotNote();
 
     for (int tag = 0; tag < static_cast<int>(output::kTools) + 1; ++tag)
         SendMessageW(outputBar_, TB_CHECKBUTTON, kOutputBase + tag, tag == values_.outputAction);
@@ -335,11 +336,17 @@ LRESULT TConfig::HotKeyEditMessage(HWND edit, int slot, UINT msg, WPARAM wp, LPA
             held.shift = GetKeyState(VK_SHIFT) < 0;
             const HotKeySlotEntry next = OnHotKeyDown(entries_[index], static_cast<std::uint8_t>(wp), held, KeyName);
             // Only a whole combination is checked: modifiers alone end in a blank.
-            const std::wstring refusal = next.shown.empty() || next.shown.back() == L' '
-                                             ? std::wstring()
-                                             : EntryRefusal(hotKeys_, slot, next.key, next.modifiers, next.shown);
-            SetSlot(slot, refusal.empty() ? next : settledEntries_[index]);
-            if (!refusal.empty()) SetDlgItemTextW(Handle(), kHotKeyNote, refusal.c_str());
+            const bool whole = !next.shown.empty() && next.shown.back() != L' ';
+            const std::wstring refusal =
+                whole ? EntryRefusal(hotKeys_, slot, next.key, next.modifiers, next.shown) : std::wstring();
+            if (!refusal.empty()) {
+                SetSlot(slot, settledEntries_[index]);
+                SetDlgItemTextW(Handle(), kHotKeyNote, refusal.c_str());
+                return 0;
+            }
+            SetSlot(slot, next);
+            // A whole combination taken: the last refusal no longer applies.
+            if (whole) ShowUnusedSlotNote();
             return 0;
         }
         case WM_KEYUP:
@@ -365,16 +372,19 @@ void TConfig::SetSlot(int slot, const HotKeySlotEntry& entry) {
     StoreHotKeyEntry(hotKeys_, slot, entry);
     HWND edit = hotKeyEdits_[index];
     if (ControlText(edit) != entry.shown) SetWindowTextW(edit, entry.shown.c_str());
-    MarkUnusedSlots();
+    for (int other = 0; other < kHotKeySlots; ++other)
+        SetDlgItemTextW(Handle(), kHotKeyMarkBase + other, UnusedSlotReason(other).empty() ? L"" : L"Not used");
 }
 
-void TConfig::MarkUnusedSlots() {
+std::wstring TConfig::UnusedSlotReason(int slot) const {
+    return SlotRefusal(hotKeys_, slot, settledEntries_[static_cast<std::size_t>(slot)].shown);
+}
+
+void TConfig::ShowUnusedSlotNote() {
     std::wstring note;
-    for (int slot = 0; slot < kHotKeySlots; ++slot) {
-        const auto index = static_cast<std::size_t>(slot);
-        const std::wstring why = SlotRefusal(hotKeys_, slot, settledEntries_[index].shown);
-        SetDlgItemTextW(Handle(), kHotKeyMarkBase + slot, why.empty() ? L"" : L"Not used");
-        if (note.empty() && !why.empty()) note = HotKeyActionName(slot) + L" is not used: " + why;
+    for (int slot = 0; slot < kHotKeySlots && note.empty(); ++slot) {
+        const std::wstring why = UnusedSlotReason(slot);
+        if (!why.empty()) note = HotKeyActionName(slot) + L" is not used: " + why;
     }
     SetDlgItemTextW(Handle(), kHotKeyNote, note.c_str());
 }
@@ -532,10 +542,12 @@ void TConfig::OnCommand(int id, int code, HWND control) {
     }
     if (id >= kDeleteBase && id < kDeleteBase + kHotKeySlots) {
         SetSlot(id - kDeleteBase, DeletedHotKeyEntry());
+        ShowUnusedSlotNote();
         return;
     }
     if (id >= kDefaultBase && id < kDefaultBase + kHotKeySlots) {
         SetSlot(id - kDefaultBase, DefaultHotKeyEntry(id - kDefaultBase, KeyName));
+        ShowUnusedSlotNote();
         return;
     }
     if (id >= kOutputBase && id <= kOutputBase + static_cast<int>(output::kTools)) {
@@ -556,6 +568,7 @@ void TConfig::OnCommand(int id, int code, HWND control) {
         }
         case kDefaultAll:
             for (int slot = 0; slot < kHotKeySlots; ++slot) SetSlot(slot, DefaultHotKeyEntry(slot, KeyName));
+            ShowUnusedSlotNote();
             break;
         case kBrowse: BrowseTempFolder(); break;
         case kTempDefault: DefaultTempFolder(); break;

@@ -79,8 +79,10 @@ private:
     // Key entry in the six hot-key edits.
     LRESULT HotKeyEditMessage(HWND edit, int slot, UINT msg, WPARAM wp, LPARAM lp);
     void SetSlot(int slot, const HotKeySlotEntry& entry);
-    // "Not used" beside each slot the hook library is not given, and why below.
-    void MarkUnusedSlots();
+    // Why the hook library is not given slot's key ("Not used" beside it); empty when it is.
+    std::wstring UnusedSlotReason(int slot) const;
+    // Below the slots: why the first slot that is not used is not.
+    void ShowUnusedSlotNote();
     // True when the folder holds no pictures of the user's, or the user keeps it all the same.
     bool KeepFolderOfPictures(const std::wstring& folder);
 

@@ -30,7 +30,7 @@ class SettingsFaultTest(E2ETestCase):
         captions = [b["text"] for b in self.driver.toolbar(MAIN_CLASS)]
         self.assertEqual(captions[:6], ["Full Screen", "Window", "Scroll", "Shape", "Video", "Audio"])
         before = len(self.capture_names())
-        self.capture_full_screen()
+        self.driver.key("F12")  # stored first, whatever the output action then does
         wait_until(lambda: len(self.capture_names()) == before + 1, 30, what="the capture stored")
         self.assertEqual(self.quit_app(app), 0)
 

@@ -67,7 +67,8 @@ class StartupTest(E2ETestCase):
             # (Left, Top) in the file; None removes the key
             ((-1, 7), "centred"),
             ((200, 150), (200, 150)),
-            ((None, None), (0, 0)),
+            # Missing keys take the shipped place, centred, never a corner the user did not choose.
+            ((None, None), "centred"),
         ]
         for (left, top), expected in cases:
             with self.subTest(left=left, top=top):
