@@ -233,6 +233,13 @@ class Driver:
         if rc != 0:
             raise RuntimeError(f"cannot drag from {x1}, {y1} to {x2}, {y2}: {out.strip()}")
 
+    def control_rect(self, dialog, ident):
+        """The screen rectangle (left, top, right, bottom) of a dialog's control, shown or not."""
+        rc, out = self.run("control-rect", dialog, ident)
+        if rc != 0:
+            raise RuntimeError(f"no control {ident} in {dialog}: {out.strip()}")
+        return tuple(int(v) for v in self._fields(out)["rect"].split(","))
+
     def child_rect(self, cls, child_cls):
         """The screen rectangle (left, top, right, bottom) of the client area of the
         window's first visible child of that class."""

@@ -133,9 +133,10 @@ class Prefix:
         return self._reg_query(key) is not None
 
     def reg_add(self, key, name=None, value=None, kind="REG_DWORD"):
+        """Adds the key, and with a name the value ("" names the key's default value)."""
         args = ["add", key, "/f"]
         if name is not None:
-            args += ["/v", name, "/t", kind, "/d", str(value)]
+            args += (["/ve"] if name == "" else ["/v", name]) + ["/t", kind, "/d", str(value)]
         result = self._reg(*args)
         if result.returncode != 0:
             raise RuntimeError(f"reg add {key} {name} failed: {result.stdout}{result.stderr}")
