@@ -20,9 +20,10 @@ BUILD_DIR and DIST_DIR move the build and program folders as for scripts/build.s
 (screenshots, program output) go to BUILD_DIR/test-results and BUILD_DIR/e2e.
 Each level has a time-out; a level that times out is killed and counts as a failure.
 A level also fails when its exit status is not 0 although no failed test was
-recorded, and when it ran no test: with -k, a level named on the command line
-must run at least one selected test (with no level named, at least one level must).
-Skipped tests and e2e program starts that were retried are listed by name.
+recorded, when every test it ran was skipped, and when it ran no test: with -k, a
+level named on the command line must run at least one selected test (with no level
+named, at least one level must). Skipped tests, and e2e program starts and driver
+runs that were retried, are listed by name.
 """
 
 import argparse
@@ -58,7 +59,7 @@ class LevelResult:
         self.skipped = 0
         self.failures = []  # names of failed tests
         self.skips = []  # names of skipped tests, with the reason
-        self.retries = []  # e2e program starts that were tried again, with why
+        self.retries = []  # e2e program starts and driver runs that were tried again, with why
         self.notes = []  # where to look
         self.seconds = 0.0
 
@@ -334,6 +335,9 @@ def main():
         # only the whole run must select something (checked below).
         if not result.ran and not result.failed and (args.levels or not args.patterns):
             result.fail(f"{level}: {selection} matched no test" if selection else f"{level}: no test ran")
+        # Nor does one whose every test was skipped: the skips are listed below.
+        if result.ran and result.skipped == result.ran:
+            result.fail(f"{level}: every test skipped ({result.skipped})")
         results.append(result)
         print(f"== {level}: {result.passed} passed, {result.failed} failed, {result.skipped} skipped "
               f"({result.seconds:.1f} s)", flush=True)

@@ -153,6 +153,8 @@ void TVideoAsk::ToolButton1Click() {
                               StartAudioRecording(TempAudioPath, CurrentAudioFormat());
                               return 1;
                           }) != 0;
+        // A sound recording that could not start leaves no temp.wav behind, as an appended one does not.
+        if (!soundRecording_) DeleteFileW(TempAudioPath.c_str());
     }
 }
 

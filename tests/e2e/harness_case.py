@@ -8,7 +8,7 @@ import time
 import unittest
 from pathlib import Path
 
-from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
+from harness_base import (APP_TITLE, ARTIFACTS_DIR, EXE_NAME, HELPERS_DIR, IDOK, LIBRARY_CLASS, MAIN_CLASS, MSG_QUIT,
                           PATTERN_CLASS, PICTURE_CLASS, PICTURE_TOP, QUIET_SECONDS, TRAY_CLASS, TRAY_ICON_CLASS, TRAY_ICON_INSET, VIDEO_BAR_CLASS,
                           WORK_DIR, log, scaled, wait_until)
 from harness_display import Display
@@ -18,6 +18,8 @@ from harness_wine import _slug, wineserver_kill
 
 _display = None
 BUTTON_DIALOG_CLASS = "ButtonDialog"
+# The file name box of the common Save As dialog: cmb13, or the edit edt1 of older dialogs.
+FILE_NAME_BOX, FILE_NAME_EDIT = 0x47C, 0x480
 
 
 def mail_records(log_path):
@@ -68,16 +70,18 @@ class E2ETestCase(unittest.TestCase):
             cls.prefix.remove()
 
     def setUp(self):
+        # Program starts and driver runs tried again, with why: in the report of the test.
+        self.retries = []
+        self.driver = self.prefix.driver
+        self.driver.history.clear()
+        self.driver.retries = self.retries
         self.prefix.reset_wine()
         self.prefix.reset_user_data()
         self.prefix.install()
-        self.driver = self.prefix.driver
-        self.driver.history.clear()
         self.artifacts = ARTIFACTS_DIR / self.id()
         shutil.rmtree(self.artifacts, ignore_errors=True)
         self.apps = []
-        # Program starts tried again, with why: in the report of the test.
-        self.retries = []
+        self.display.watch_move = self.driver.watch_pointer
         self.display.park_pointer()
 
     def tearDown(self):
@@ -241,6 +245,13 @@ class E2ETestCase(unittest.TestCase):
         wait_until(lambda: not any(d.hwnd == box.hwnd for d in self.driver.dialogs()), timeout,
                    what="the message box to close")
 
+    def save_as(self, windows_path):
+        """Names the file in the Save As dialog, once it shows, and presses its OK."""
+        dialog = self.wait_dialog_titled("Save As")
+        rc, _ = self.driver.run("get-text", dialog.hwnd, FILE_NAME_BOX)
+        self.driver.set_text(dialog.hwnd, FILE_NAME_BOX if rc == 0 else FILE_NAME_EDIT, windows_path)
+        self.driver.press(dialog.hwnd, IDOK)
+
     def wait_dialog_titled(self, caption, timeout=60):
         """The program's dialog (#32770) of that caption, once it is there."""
         return wait_until(lambda: next((d for d in self.driver.dialogs() if d.caption == caption), None), timeout,
@@ -375,8 +386,7 @@ class E2ETestCase(unittest.TestCase):
             # Wine stamps X clicks when the program reads them, so a slow first
             # click could part a double click made with xdotool; and a click in
             # the instant the pointer lands may be lost, so it rests there first.
-            self.display.move(x, y)
-            time.sleep(0.3)
+            self.display.rest_at(x, y)
             self.driver.click(x, y, count=2)
         else:
             self.display.click(x, y)

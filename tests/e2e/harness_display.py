@@ -19,6 +19,10 @@ class Display:
         self.number = None
         self.process = None
         self.log_path = None
+        # watch_move(x, y, move): runs move() and returns once the platform's input
+        # has carried the pointer's move to (x, y). The running test sets it (its
+        # prefix's driver): clicks wait for it.
+        self.watch_move = None
 
     @property
     def name(self):
@@ -84,8 +88,19 @@ class Display:
         if self.pointer() != (x, y):
             self.xdotool("mousemove", "--sync", x, y)
 
+    def rest_at(self, x, y):
+        """Moves the pointer to (x, y) and lets it rest there until the platform's
+        input has carried the move: the window there has the move before any
+        click that follows. A click in the very instant the pointer lands can be lost."""
+        if self.watch_move is None:
+            raise RuntimeError("no test has set how the pointer's moves are watched (Display.watch_move)")
+        if self.pointer() == (x, y):
+            # The pointer is there already, with no move left to watch for: step off first.
+            self.xdotool("mousemove", "--sync", x - 1 if x > 0 else x + 1, y)
+        self.watch_move(x, y, lambda: self.xdotool("mousemove", "--sync", x, y))
+
     def click(self, x, y, button=1):
-        self.move(x, y)
+        self.rest_at(x, y)
         return self.xdotool("click", button)
 
     def park_pointer(self):

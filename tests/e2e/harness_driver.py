@@ -1,7 +1,10 @@
 """The driver helper (driver.exe) run in a suite's prefix, and what its answers
 are read into."""
 
+import os
 import re
+import subprocess
+import tempfile
 
 from harness_base import EXE_NAME, HELPERS_DIR, LIBRARY_CLASS, MAIN_CLASS, log, scaled, wait_until
 from harness_wine import run_wine
@@ -67,6 +70,9 @@ class Driver:
         self.prefix = prefix
         self.exe = HELPERS_DIR / "driver.exe"
         self.history = []
+        # Runs tried again, with why: the running test points this at its own
+        # list of retries, which its report lists.
+        self.retries = []
 
     def run(self, *args, timeout=60):
         # Now and then Wine's launcher drops a start: exit status 1 with nothing
@@ -79,7 +85,44 @@ class Driver:
             self.history.append(f"$ driver {' '.join(map(str, args))}\n{out}{err}[rc={rc}]\n")
             if last_try or rc != 1 or out.strip() or err.strip():
                 return rc, out
-            log(f"harness: RETRY driver {' '.join(map(str, args))}: exit status 1 with nothing printed")
+            why = f"driver {' '.join(map(str, args))} ended with exit status 1, printing nothing; run again"
+            self.retries.append(why)
+            log(f"harness: RETRY {why}")
+
+    def watch_pointer(self, x, y, move, timeout=30):
+        """Runs move(), which puts the X pointer at (x, y), while watch-pointer
+        hooks the mouse, and returns once the platform's input has carried a move
+        to (x, y): the window there has the move in its input before anything sent
+        afterwards. Raises TimeoutError when no such move comes."""
+        args = ["watch-pointer", x, y, int(scaled(timeout) * 1000)]
+        for last_try in (False, True):
+            with tempfile.TemporaryFile() as out:
+                def said():
+                    return os.pread(out.fileno(), 1 << 16, 0).decode("utf-8", errors="replace").replace("\r\n", "\n")
+
+                process = subprocess.Popen(["wine", str(self.exe), *map(str, args)], env=self.prefix.env,
+                                           stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+                try:
+                    wait_until(lambda: "ready=1" in said() or process.poll() is not None, 60, interval=0.05,
+                               what="watch-pointer to hook the mouse")
+                    if "ready=1" in said():
+                        move()
+                    rc = process.wait(timeout=scaled(timeout) + 30)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                text = said()
+            self.history.append(f"$ driver {' '.join(map(str, args))}\n{text}[rc={rc}]\n")
+            if rc == 0:
+                return self._fields(text)
+            if rc == 1 and "error=timed out" in text:
+                raise TimeoutError(f"the platform's input carried no pointer move to ({x}, {y}): {text.strip()}")
+            if last_try or rc != 1 or text.strip():
+                raise DriverError(f"driver {' '.join(map(str, args))} failed with status {rc}: {text.strip()[-500:]}")
+            why = f"driver {' '.join(map(str, args))} ended with exit status 1, printing nothing; run again"
+            self.retries.append(why)
+            log(f"harness: RETRY {why}")
 
     def query(self, *args, absent, timeout=60):
         """Runs a command that answers "not there" with exit status 1 and the line
@@ -189,6 +232,13 @@ class Driver:
         rc, out = self.run("drag", x1, y1, x2, y2, steps)
         if rc != 0:
             raise RuntimeError(f"cannot drag from {x1}, {y1} to {x2}, {y2}: {out.strip()}")
+
+    def control_rect(self, dialog, ident):
+        """The screen rectangle (left, top, right, bottom) of a dialog's control, shown or not."""
+        rc, out = self.run("control-rect", dialog, ident)
+        if rc != 0:
+            raise RuntimeError(f"no control {ident} in {dialog}: {out.strip()}")
+        return tuple(int(v) for v in self._fields(out)["rect"].split(","))
 
     def child_rect(self, cls, child_cls):
         """The screen rectangle (left, top, right, bottom) of the client area of the

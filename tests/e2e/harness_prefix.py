@@ -14,6 +14,9 @@ from harness_ini import ini_value, write_ini_value
 from harness_wine import copy_prefix, run_wine, wine_env, wineserver_kill
 
 
+# What reg query prints (as its last line, status 1) when the key or the value is missing.
+REG_NOT_FOUND = ("reg: Unable to find the specified registry key", "reg: Unable to find the specified registry value")
+
 
 class Prefix:
     def __init__(self, display, name):
@@ -92,25 +95,31 @@ class Prefix:
 
     # Registry, through reg.exe in this prefix (the running server sees the values at once).
     def _reg(self, *args):
-        status, out, err = run_wine(["wine", "reg", *args], self.env, scaled(120))
+        # reg speaks the locale's language; in the C locale its texts are the English ones below.
+        status, out, err = run_wine(["wine", "reg", *args], {**self.env, "LC_ALL": "C"}, scaled(120))
         return subprocess.CompletedProcess(args, -1 if status is None else status, out, err)
 
     def _reg_query(self, *args):
-        """reg query; exit status 1 is reg's "not found". Anything else but 0 means
-        reg.exe itself failed, which must not read as a missing key."""
+        """reg query: the values found, or None when reg says the key or value is
+        not there. reg ends with status 1 for a bad key name, bad syntax and any
+        other failure too, so only its own "not found" text reads as absence;
+        every other failure raises."""
         result = self._reg("query", *args)
-        if result.returncode not in (0, 1):
-            raise RuntimeError(f"reg query {' '.join(args)} failed with status {result.returncode}: "
-                               f"{result.stdout}{result.stderr}")
-        return result
+        if result.returncode == 0:
+            return result.stdout
+        said = [line.strip() for line in result.stdout.splitlines() if line.strip()]
+        if result.returncode == 1 and said and said[-1] in REG_NOT_FOUND:
+            return None
+        raise RuntimeError(f"reg query {' '.join(args)} failed with status {result.returncode}: "
+                           f"{result.stdout}{result.stderr}")
 
     def reg_query(self, key, name):
         """(type, value) of a value, or None when the key or value is missing.
         REG_DWORD values come back as int."""
-        result = self._reg_query(key, "/v", name)
-        if result.returncode != 0:
+        found = self._reg_query(key, "/v", name)
+        if found is None:
             return None
-        for line in result.stdout.splitlines():
+        for line in found.splitlines():
             parts = re.split(r"\s{4}", line.strip())
             if len(parts) >= 2 and parts[0].lower() == name.lower():
                 kind = parts[1]
@@ -118,15 +127,16 @@ class Prefix:
                 if kind == "REG_DWORD":
                     return kind, int(data, 16)
                 return kind, data
-        return None
+        raise RuntimeError(f"reg query {key} /v {name} found the value but printed no line of it: {found}")
 
     def reg_key_exists(self, key):
-        return self._reg_query(key).returncode == 0
+        return self._reg_query(key) is not None
 
     def reg_add(self, key, name=None, value=None, kind="REG_DWORD"):
+        """Adds the key, and with a name the value ("" names the key's default value)."""
         args = ["add", key, "/f"]
         if name is not None:
-            args += ["/v", name, "/t", kind, "/d", str(value)]
+            args += (["/ve"] if name == "" else ["/v", name]) + ["/t", kind, "/d", str(value)]
         result = self._reg(*args)
         if result.returncode != 0:
             raise RuntimeError(f"reg add {key} {name} failed: {result.stdout}{result.stderr}")

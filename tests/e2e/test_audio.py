@@ -7,12 +7,10 @@ records silence."""
 import unittest
 import wave
 
-from harness import IDOK, MAIN_CLASS, E2ETestCase, wait_until
+from harness import MAIN_CLASS, E2ETestCase, wait_until
 
 AUDIO_WINDOW = "HarrowmedeAudioRecord"
 TITLE = "Audio Record"
-FILE_NAME_BOX = 0x47C  # cmb13 of the Explorer-style file dialog
-FILE_NAME_EDIT = 0x480
 
 
 class AudioTest(E2ETestCase):
@@ -30,13 +28,6 @@ class AudioTest(E2ETestCase):
         """(channels, rate, bits, frames) of a WAV file."""
         with wave.open(str(path), "rb") as sound:
             return sound.getnchannels(), sound.getframerate(), sound.getsampwidth() * 8, sound.getnframes()
-
-    def save_copy(self, folder, name):
-        dialog = self.wait_dialog_titled("Save As")
-        rc, _ = self.driver.run("get-text", dialog.hwnd, FILE_NAME_BOX)
-        self.driver.set_text(dialog.hwnd, FILE_NAME_BOX if rc == 0 else FILE_NAME_EDIT,
-                             self.prefix.windows_path(folder) + "\\" + name)
-        self.driver.press(dialog.hwnd, IDOK)
 
     def test_records_in_each_configured_format(self):
         # (Rate, Size, Track) list positions and the format they name; 9 is out of its lists.
@@ -66,7 +57,7 @@ class AudioTest(E2ETestCase):
         wait_until(lambda: self.temp_wav.exists() and self.temp_wav.stat().st_size > 44, 60, what="temp.wav")
 
         self.click_button("Save", cls=AUDIO_WINDOW)
-        self.save_copy(folder, "take")
+        self.save_as(self.prefix.windows_path(folder) + "\\take")
         copy = self.wait_file(folder / "take.wav")
         wait_until(lambda: copy.stat().st_size == self.temp_wav.stat().st_size, 30, what="the whole copy")
         self.assertEqual(copy.read_bytes(), self.temp_wav.read_bytes())

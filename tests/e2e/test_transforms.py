@@ -130,18 +130,9 @@ class TransformsTest(E2ETestCase):
         # The list's menu: "Rotate" (item 6) holds Rotate Right, Rotate Left, Flip, Mirror.
         for name, index in (("flip", 2), ("mirror", 3)):
             with self.subTest(name):
-                def open_rotate_menu():
-                    # A right click in the moment the library repaints after the
-                    # last rewrite may be lost: click again until the menu is open.
-                    self.display.click(*item.centre, button=3)
-                    try:
-                        self.driver.menu_choose(6, timeout=5)
-                    except TimeoutError:
-                        return False
-                    return True
-
                 def choose():
-                    wait_until(open_rotate_menu, 60, what="the list's context menu")
+                    self.display.click(*item.centre, button=3)
+                    self.driver.menu_choose(6)
                     self.driver.menu_choose(index - 1)  # the submenu opens on its first item
                 self.apply(name, choose)
 

@@ -60,15 +60,9 @@ class TrayMenuTest(E2ETestCase):
                           what="the tray menu")
 
     def open_menu(self, icon):
-        """Right-clicks the icon until the menu is open: under Wine a right click
-        on the icon has once opened no menu, so one more follows after 5 s."""
-        def click_and_wait():
-            self.display.click(*icon, button=3)
-            try:
-                return self.wait_menu(timeout=5)
-            except TimeoutError:
-                return None
-        return wait_until(click_and_wait, 60, what="the tray menu")
+        """Right-clicks the icon; the menu opens."""
+        self.display.click(*icon, button=3)
+        return self.wait_menu()
 
     def close_menu(self, menu):
         self.driver.post(WM_KEYDOWN, VK_ESCAPE, 0, cls=menu["hwnd"])
@@ -137,12 +131,13 @@ class TrayMenuTest(E2ETestCase):
             wait_until(lambda: not self.program_menus(), 30, what="the tray menu to close")
             self.assert_quiet(lambda: not self.capture_names() and not self.driver.window().visible,
                               "a greyed item started its command during the pick")
-            # A right click ends the pick without a capture.
+            # A right click ends the pick without a capture. The hook library keeps
+            # that click's release from the icon too, so no menu opens.
             self.display.click(*icon, button=3)
             self.driver.wait_window(MAIN_CLASS, "--visible")
             self.assertEqual(self.capture_names(), [])
-            if self.program_menus():
-                self.close_menu(self.program_menus()[0])
+            self.assert_quiet(lambda: not self.program_menus(),
+                              "the tray menu opened on the right click that ended the pick")
 
         with self.subTest("after the pick: enabled again, and a command item runs its command"):
             menu = self.open_menu(icon)

@@ -22,13 +22,19 @@ TITLE = "Video Record"
 FPS = 20  # the default Fps setting
 
 
-def probe(path):
-    """ffprobe's streams of the file (frames counted by decoding), or None when it cannot read it."""
+def probe_streams(path):
+    """ffprobe's list of the file's streams (frames counted by decoding), or None when it cannot read it."""
     result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", str(path)],
                             capture_output=True, text=True, timeout=scaled(120))
     if result.returncode != 0:
         return None
-    return {stream["codec_type"]: stream for stream in json.loads(result.stdout)["streams"]}
+    return json.loads(result.stdout)["streams"]
+
+
+def probe(path):
+    """The file's streams by kind ("video", "audio"), or None when ffprobe cannot read it."""
+    streams = probe_streams(path)
+    return None if streams is None else {stream["codec_type"]: stream for stream in streams}
 
 
 def decode_frames(path, width, height):
@@ -58,7 +64,9 @@ def ffmpeg_msvideo1_psnr(reference, width, height, folder):
     return psnr(decode_frames(avi, width, height)[0], reference)
 
 
-class VideoTest(E2ETestCase):
+class VideoBar:
+    """The Video Record bar and its take, for the suites that record video."""
+
     @property
     def temp_avi(self):
         return self.prefix.user_data_dir / "temp.avi"
@@ -94,6 +102,10 @@ class VideoTest(E2ETestCase):
         """The Stop / Restart button: a dict of id, enabled, rect and text."""
         return self.driver.toolbar(VIDEO_BAR)[2]
 
+    def bar_button(self, caption):
+        """A button of the bar by its caption: a dict of id, enabled, rect and text."""
+        return next(b for b in self.driver.toolbar(VIDEO_BAR) if b["text"] == caption)
+
     def stop_button(self):
         return self.stop_state()["text"]
 
@@ -102,10 +114,12 @@ class VideoTest(E2ETestCase):
         return stop["enabled"] and stop["text"] == "Stop"
 
     def wait_complete(self):
-        """After Stop: the sound appended (temp.wav goes only then) and the bar back."""
-        wait_until(lambda: not self.temp_wav.exists() or self.driver.dialogs(), 120,
-                   what="the sound appended to temp.avi")
+        """After Stop: the take complete, with any sound appended (Save as is
+        enabled last), no temp.wav left and the bar back."""
+        wait_until(lambda: self.bar_button("Save as")["enabled"] or self.driver.dialogs(), 120,
+                   what="the take completed (Save as enabled)")
         self.assertEqual(self.driver.dialogs(), [], "Stop reported a failure")
+        self.assertFalse(self.temp_wav.exists(), "temp.wav is left after the take")
         self.driver.wait_window(VIDEO_BAR)
         self.assertEqual(self.stop_button(), "Restart")
 
@@ -116,6 +130,8 @@ class VideoTest(E2ETestCase):
                          ("pcm_s16le", 44100, 2), audio)
         self.assertGreater(int(audio["nb_read_frames"]), 0, audio)
 
+
+class VideoTest(VideoBar, E2ETestCase):
     def test_f8_records_the_pattern_under_the_region_with_its_sound(self):
         self.show_pattern()
         self.start_app()

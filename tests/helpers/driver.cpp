@@ -23,6 +23,7 @@ constexpr wchar_t kUsage[] =
     L"  click X Y [COUNT]                   SendInput: move there, COUNT left clicks (default 1)\n"
     L"  drag X1 Y1 X2 Y2 [STEPS]            press the left button at X1 Y1, move to X2 Y2 in STEPS, release\n"
     L"  child-rect CLASS CHILDCLASS         screen client rectangle of the window's first visible child of CHILDCLASS\n"
+    L"  watch-pointer X Y TIMEOUT_MS        print ready=1, then wait until the input carries a pointer move to X Y\n"
     L"  window CLASS                        state of the top-level window of CLASS\n"
     L"  wait-window CLASS [--visible|--hidden|--gone] TIMEOUT_MS\n"
     L"  find-class CLASS [--visible]        top-level windows of CLASS (any process)\n"
@@ -84,6 +85,7 @@ constexpr Command kCommands[] = {
     {L"click", Click},
     {L"drag", Drag},
     {L"child-rect", ChildRect},
+    {L"watch-pointer", WatchPointer},
     {L"window", Window},
     {L"wait-window", WaitWindow},
     {L"find-class", FindClass},

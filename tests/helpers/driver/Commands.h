@@ -46,9 +46,10 @@ int WaitScreen(const Arguments& args);
 int Pids(const Arguments& args);
 int LaunchTime(const Arguments& args);
 
-// PointerCommands.cpp: drags and the screen rectangles they aim at.
+// PointerCommands.cpp: drags, the screen rectangles they aim at, and pointer moves as input.
 int Drag(const Arguments& args);
 int ChildRect(const Arguments& args);
+int WatchPointer(const Arguments& args);
 
 // ClipboardCommands.cpp: the clipboard the processes of the prefix share.
 int ClipboardClear(const Arguments& args);
