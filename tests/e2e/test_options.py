@@ -17,6 +17,7 @@ LARGE_SIZE = 132
 AUTOSTART = 141
 ACTION_BASE, HOT_KEY_EDIT_BASE = 150, 160
 DEFAULT_ALL = 190
+TEMP_FOLDER = 210
 HOT_KEY_MARK_BASE, HOT_KEY_NOTE = 191, 197
 KEY_FRAMES, QUALITY_SLIDER = 242, 240
 PAGES = {"Interface": 0, "Hot Keys": 1, "Output": 2, "Video": 3, "Audio": 4}
@@ -290,6 +291,34 @@ class OptionsTest(E2ETestCase):
                    what="Esc to close the dialog")
         self.driver.close(VIDEO_BAR_CLASS)
         self.driver.wait_window(VIDEO_BAR_CLASS, "--hidden")
+        self.assertTrue(app.running)
+
+
+    def test_a_capture_folder_holding_the_users_pictures_is_kept_only_when_the_user_says_so(self):
+        pictures = self.empty_folder("My Pictures")
+        for name in ("holiday.bmp", "scan 2.bmp"):
+            (pictures / name).write_bytes(b"BM")
+        (pictures / "7.bmp").write_bytes(b"BM")  # named as a capture: not counted
+        stored = self.prefix.ini("Config.ini", "OutPut", "TempFolder", "")
+        app = self.start_app()
+        folder = str(self.prefix.windows_path(pictures)) + "\\"
+        dialog = self.open_options()
+        self.open_page(dialog, "Output")
+        self.driver.set_text(dialog.hwnd, TEMP_FOLDER, folder)
+        for answer, kept in ((7, False), (6, True)):  # No, then Yes
+            self.click_control(dialog, OK)
+            box = wait_until(lambda: next((d for d in self.driver.dialogs() if d.caption == TITLE and
+                                           d.hwnd != dialog.hwnd), None), 30, what="the question about the folder")
+            self.assertIn("already holds 2 pictures", box.text)
+            self.assertIn("Delete All deletes them", box.text)
+            self.dismiss(box, button=answer)
+            if not kept:
+                self.assertTrue(any(d.hwnd == dialog.hwnd for d in self.driver.dialogs()), "No closed the dialog")
+                self.assertEqual(self.prefix.ini("Config.ini", "OutPut", "TempFolder", ""), stored)
+        wait_until(lambda: not any(d.hwnd == dialog.hwnd for d in self.driver.dialogs()), 30,
+                   what="the Options dialog to close")
+        self.assertEqual(self.prefix.ini("Config.ini", "OutPut", "TempFolder"), folder)
+        self.assertEqual(sorted(f.name for f in pictures.iterdir()), ["7.bmp", "holiday.bmp", "scan 2.bmp"])
         self.assertTrue(app.running)
 
 

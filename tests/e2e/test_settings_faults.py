@@ -11,6 +11,8 @@ import unittest
 from harness import MAIN_CLASS, MSG_QUIT, E2ETestCase, read_ini, wait_until
 
 PROBLEMS_BOX = "Some settings could not be used:"
+DIRECTDRAW_KEY = r"HKLM\Software\Microsoft\DirectDraw"
+WM_ENDSESSION = 0x16
 TTS_BALLOON = 0x40
 # Wine's tray shows a balloon 2 s after it is asked for.
 BALLOON_APPEARS_WITHIN = 20
@@ -93,6 +95,17 @@ class SettingsFaultTest(E2ETestCase):
         self.dismiss(box)
         self.assertEqual(app.wait_exit(60), 0)
         self.assertEqual(self.prefix.ini("Config.ini", "Other", "Left"), "40")
+
+        # At the end of the session nobody is there to answer a box: every exit step runs without one.
+        self.prefix.reg_add(DIRECTDRAW_KEY)
+        self.prefix.reg_add(DIRECTDRAW_KEY, "EmulationOnly", 0)
+        app = self.start_app()
+        self.assertEqual(self.prefix.reg_query(DIRECTDRAW_KEY, "EmulationOnly"), ("REG_DWORD", 1))
+        self.driver.post(WM_ENDSESSION, 1, 0)
+        wait_until(lambda: self.prefix.reg_query(DIRECTDRAW_KEY, "EmulationOnly") == ("REG_DWORD", 0), 30,
+                   what="EmulationOnly set back to 0")
+        self.assert_quiet(lambda: not self.driver.dialogs(), "a box at the end of the session")
+        app.kill()
 
     def test_a_capture_folder_not_there_yet_is_kept_and_used_once_it_is(self):
         later = self.prefix.drive_c / "later captures"
