@@ -315,8 +315,7 @@ void TEditor::LoadCaptureList() {
     const std::wstring userData = GetUserDataFolder();
     // The folder in use (the chosen one may not be there yet); the setting stays as chosen.
     SettingsProblems ignored;  // told once already, when the settings were loaded
-    SetViewStyle(SettingsReader(IniProfileStore(userData + kConfigFileName), L"config.ini", ShippedConfig(), ignored)
-                     .Flag(L"Other", L"View"));
+    SetViewStyle(ConfigReader(IniProfileStore(userData + kConfigFileName), ignored).Flag(L"Other", L"View"));
     formatIndex_ = app.CurrentSettings.defaultFormat;
     CheckFormatItem(formatIndex_);
 

@@ -62,10 +62,6 @@ void ReadToolbarArrangement(const SettingsReader& config, Settings& settings) {
     }
 }
 
-SettingsReader ConfigReader(const ProfileStore& config, SettingsProblems& problems) {
-    return SettingsReader(config, kConfigFile, ShippedConfig(), problems);
-}
-
 SettingsReader HotKeyReader(const ProfileStore& hotKeyIni, SettingsProblems& problems) {
     return SettingsReader(hotKeyIni, kHotKeyFile, ShippedHotKeys(), problems);
 }
@@ -116,7 +112,25 @@ std::wstring SlotHotKeyText(SettingsEnvironment& env, const HotKeyTable& hotKeys
     return HotKeyText(hotKeys.modifiers[i], env.KeyName(hotKeys.keys[i]));
 }
 
+// The texts of the six capture slots' hot keys ("Ctrl + F5").
+using HotKeyTexts = std::array<std::wstring, kHotKeySlots>;
+
+// Notes each of the six slots that the hook library is not given, and why.
+void NoteRefusedHotKeys(const HotKeyTable& table, const HotKeyTexts& texts, SettingsProblems& problems) {
+    for (int slot = 0; slot < kHotKeySlots; ++slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        const std::wstring why = SlotRefusal(table, slot, texts[i]);
+        if (!why.empty())
+            problems.push_back({kHotKeyFile, kHotKey, Indexed(L"HotKey", slot), texts[i], HotKeyActionName(slot) +
+                                L" is not used: " + why});
+    }
+}
+
 }  // namespace
+
+SettingsReader ConfigReader(const ProfileStore& config, SettingsProblems& problems) {
+    return SettingsReader(config, kConfigFile, ShippedConfig(), problems);
+}
 
 std::int32_t ParseSettingInt(const std::wstring& text) {
     std::size_t pos = 0;
@@ -158,16 +172,6 @@ void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table,
     // 0..7, or -1 for a deleted slot, kept as its low byte 255.
     table.modifiers[i] = static_cast<std::uint8_t>(
         static_cast<std::uint32_t>(reader.Int(kHotKey, Indexed(L"CASKey", slot), -1, 7)) & 0xFFu);
-}
-
-void NoteRefusedHotKeys(const HotKeyTable& table, const HotKeyTexts& texts, SettingsProblems& problems) {
-    for (int slot = 0; slot < kHotKeySlots; ++slot) {
-        const auto i = static_cast<std::size_t>(slot);
-        const std::wstring why = SlotRefusal(table, slot, texts[i]);
-        if (!why.empty())
-            problems.push_back({kHotKeyFile, kHotKey, Indexed(L"HotKey", slot), texts[i], HotKeyActionName(slot) +
-                                L" is not used: " + why});
-    }
 }
 
 void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table, SettingsProblems& problems) {

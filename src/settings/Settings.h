@@ -24,9 +24,6 @@ enum Action : int { kAsk = 0, kSave, kPrint, kClipboard, kMail, kEditor, kTemp, 
 // always stay shown at the end.
 constexpr int kMainToolbarButtons = 9;
 
-// The texts of the six capture slots' hot keys ("Ctrl + F5").
-using HotKeyTexts = std::array<std::wstring, kHotKeySlots>;
-
 // Position i of the main toolbar's capture buttons: Button<i> and IsShow<i>.
 struct ButtonPlacement {
     int tag = 0;
@@ -142,8 +139,9 @@ int ReadHotKeyCount(const ProfileStore& hotKeyIni, SettingsProblems& problems);
 void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table, SettingsProblems& problems);
 // The main window's start-up read of HotKey.ini: Count, then slots below it.
 void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table, SettingsProblems& problems);
-// Notes each of the six slots that the hook library is not given, and why.
-void NoteRefusedHotKeys(const HotKeyTable& table, const HotKeyTexts& texts, SettingsProblems& problems);
+
+// config.ini read by the program's rules (SettingsReader), its problems noted.
+SettingsReader ConfigReader(const ProfileStore& config, SettingsProblems& problems);
 
 // Section Other of config.ini as the main window reads it at start-up.
 struct MainWindowSettings {
