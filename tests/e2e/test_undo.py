@@ -65,8 +65,12 @@ class UndoTest(E2ETestCase):
         self.pending_band((200, 150), (50, 40))
         self.driver.key("enter")
 
-    def assert_untouched(self, what):
+    def assert_untouched(self, start, done, what):
+        """Starts an edit that must leave the file alone, waits until done() says
+        it is over, then watches the file: not rewritten, not even with its own bytes."""
         before, stamp = self.path.read_bytes(), self.path.stat().st_mtime_ns
+        start()
+        wait_until(done, 30, interval=0.3, what=f"{what} to be over")
         self.assert_quiet(lambda: self.path.read_bytes() == before and self.path.stat().st_mtime_ns == stamp,
                           f"{what} rewrote the capture's file")
 
@@ -168,16 +172,14 @@ class UndoTest(E2ETestCase):
         original = self.state()
         self.edit(lambda: self.click_edit_button(INVERT), "invert")
 
-        self.dialog_keys("Border", "BorderForm", ("enter",))
-        wait_until(lambda: not self.driver.dialogs(), 30, what="the dialog to close")
-        self.assert_untouched("a border of zeros")
+        self.assert_untouched(lambda: self.dialog_keys("Border", "BorderForm", ("enter",)),
+                              lambda: not self.driver.dialogs(), "a border of zeros")
         # A text box of 18 x 18 pixels: pending, but too small for its figure.
         self.click_edit_button("Text")
         self.drag((118, 118), (100, 100))
         wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
-        self.driver.key("enter")
-        wait_until(lambda: not self.panel_shown(), 30, interval=0.3, what="the text box to go")
-        self.assert_untouched("a text box too small to draw")
+        self.assert_untouched(lambda: self.driver.key("enter"), lambda: not self.panel_shown(),
+                              "a text box too small to draw")
 
         # The one step is the inversion's.
         self.step("ctrl+z", original, "undoing the inversion")
