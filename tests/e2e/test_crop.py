@@ -12,12 +12,14 @@ import tempfile
 import time
 import unittest
 
+import test_text
 import test_transforms
 
 from harness import (IDCANCEL, IDNO, IDYES, LIBRARY_CLASS, PICTURE_TOP, SCREEN, E2ETestCase, identify,
                      pattern_mismatches, pattern_pixel, read_bmp, wait_until)
 
 DISCARD_ID, APPLY_ID = 1150, 1151  # the discard and apply buttons of the edit toolbar's Panel1
+INVERSE = bytes(255 - value for value in range(256))  # a translation table: each byte inverted
 
 
 @functools.lru_cache(maxsize=None)
@@ -36,6 +38,11 @@ def read_only_problem():
 
 
 class CropTest(E2ETestCase):
+    # The text box, as the text suite draws it.
+    draw_box = test_text.TextTest.draw_box
+    type_text = test_text.TextTest.type_text
+    click_edit_button_where = test_text.TextTest.click_edit_button_where
+
     def open_pattern_capture(self, older=()):
         """F12 over the pattern with the output action Tools: the library shows
         the new capture current. Returns its path."""
@@ -231,38 +238,48 @@ class CropTest(E2ETestCase):
         wait_until(lambda: self.driver.status_bar()[4].endswith("0.bmp"), 30, interval=0.3,
                    what="the other capture to be current")
 
-    def test_a_capture_taken_while_a_failed_crop_is_reported_stays_as_taken(self):
+    def test_a_capture_taken_while_a_failed_edit_is_reported_stays_as_taken(self):
         self.need_read_only()
-        path = self.open_pattern_capture()
-        # Rotated first, so the edited picture (800 x 1280) and the next capture (1280 x 800) differ.
-        test_transforms.TransformsTest.click_edit_button(self, test_transforms.ROTATE)
-        wait_until(lambda: identify(path)["width"] == SCREEN[1], 60, interval=0.3, what="the rotated file")
-        rotated = path.read_bytes()
-        allow_writes = self.deny_new_files(self.temp_dir)
-        self.pending_band((200, 150), (50, 40))
-        self.driver.key("enter")
-        box = self.expect_box(f'Cannot create file "{self.windows_capture_path(path.name)}"', startswith=True,
-                              dismiss=False)
+        for edit in ("crop", "text"):
+            with self.subTest(edit):
+                self.fresh_start()
+                path = self.open_pattern_capture()
+                # Rotated first, so the edited picture (800 x 1280) and the next capture (1280 x 800) differ.
+                test_transforms.TransformsTest.click_edit_button(self, test_transforms.ROTATE)
+                wait_until(lambda: identify(path)["width"] == SCREEN[1], 60, interval=0.3, what="the rotated file")
+                rotated = path.read_bytes()
+                allow_writes = self.deny_new_files(self.temp_dir)
+                if edit == "crop":
+                    self.pending_band((200, 150), (50, 40))
+                    self.driver.key("enter")
+                else:
+                    self.type_text(self.draw_box((60, 50, 260, 190)), "Lost")
+                    self.click_panel_button(APPLY_ID)
+                box = self.expect_box(f'Cannot create file "{self.windows_capture_path(path.name)}"',
+                                      startswith=True, dismiss=False)
 
-        # F12 while the box is up: the new capture becomes current.
-        allow_writes()
-        self.capture_full_screen()
-        self.wait_file(self.temp_dir / "1.bmp")
-        wait_until(lambda: self.driver.status_bar()[4].endswith("1.bmp"), 30, interval=0.3,
-                   what="the new capture to be current")
-        self.dismiss(box)
-        # The command's end gave the toolbar the foreground; the user goes back to the library.
-        self.driver.focus(LIBRARY_CLASS)
+                # F12 while the box is up: the new capture becomes current.
+                allow_writes()
+                self.capture_full_screen()
+                new_capture = self.wait_file(self.temp_dir / "1.bmp")
+                wait_until(lambda: self.driver.status_bar()[4].endswith("1.bmp"), 30, interval=0.3,
+                           what="the new capture to be current")
+                self.dismiss(box)
+                # The command's end gave the toolbar the foreground; the user goes back to the library.
+                self.driver.focus(LIBRARY_CLASS)
 
-        # Closing the box put nothing of the rotated picture over the new capture.
-        self.assertEqual(self.copied_size(), SCREEN)
-        new_capture = self.temp_dir / "1.bmp"
-        before = new_capture.read_bytes()
-        test_transforms.TransformsTest.click_edit_button(self, test_transforms.INVERT)
-        wait_until(lambda: new_capture.read_bytes() != before, 60, interval=0.3, what="the inverted capture")
-        decoded = identify(new_capture)
-        self.assertEqual((decoded["width"], decoded["height"]), SCREEN, decoded)
-        self.assertEqual(path.read_bytes(), rotated)
+                # Closing the box put nothing of the edited picture over the new capture:
+                # the library holds it as taken, and the next edit inverts it as taken.
+                self.assertEqual(self.copied_size(), SCREEN)
+                taken = read_bmp(new_capture)
+                test_transforms.TransformsTest.click_edit_button(self, test_transforms.INVERT)
+                wait_until(lambda: new_capture.read_bytes() != taken.data, 60, interval=0.3,
+                           what="the inverted capture")
+                inverted = read_bmp(new_capture)
+                self.assertEqual((inverted.width, inverted.height), SCREEN)
+                self.assertTrue(inverted.rgb() == taken.rgb().translate(INVERSE), "the inverted capture is not "
+                                "the capture as taken, inverted")
+                self.assertEqual(path.read_bytes(), rotated)
 
     def test_esc_delete_and_the_discard_button_drop_the_band_a_double_click_applies_it(self):
         path = self.open_pattern_capture(older=["0.bmp"])

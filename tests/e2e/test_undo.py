@@ -10,7 +10,6 @@ steps never reach a new capture of the same name."""
 import unittest
 
 import test_crop
-import test_text
 import test_transforms
 from harness import LIBRARY_CLASS, SCREEN, E2ETestCase, identify, wait_until, write_ini_value
 
@@ -29,10 +28,9 @@ class UndoTest(E2ETestCase):
     copied_size = test_crop.CropTest.copied_size
     pending_band = test_crop.CropTest.pending_band
     click_panel_button = test_crop.CropTest.click_panel_button
-    # The text box, as the text suite draws it.
-    draw_box = test_text.TextTest.draw_box
-    type_text = test_text.TextTest.type_text
-    click_edit_button_where = test_text.TextTest.click_edit_button_where
+    draw_box = test_crop.CropTest.draw_box
+    type_text = test_crop.CropTest.type_text
+    click_edit_button_where = test_crop.CropTest.click_edit_button_where
     click_edit_button = test_transforms.TransformsTest.click_edit_button
 
     def state(self):
