@@ -569,14 +569,21 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
     if (!IsWindowVisible(Handle())) return false;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     return GuardedDispatch(Handle(), [&]() -> LRESULT {
-        // A pending crop or text box takes Esc, Delete and Enter, and only those.
+        // A pending crop or text box takes Esc, Delete and Enter, and Ctrl+Z:
+        // the edit is applied and then undone, so Ctrl+Y brings it back.
         if (currentIndex_ >= 0 && Pending(canvas_) != PendingEdit::None) {
-            if (virtualKey == VK_ESCAPE || virtualKey == VK_DELETE)
+            if (virtualKey == VK_ESCAPE || virtualKey == VK_DELETE) {
                 SpeedButton1Click();
-            else if (virtualKey == VK_RETURN)
+            } else if (virtualKey == VK_RETURN) {
                 SpeedButton2Click();
-            else
+            } else if (ctrl && virtualKey == 'Z') {
+                const unsigned stored = storedEdits_;
+                SpeedButton2Click();
+                // A failed write (its box up meanwhile) or an edit that changed nothing made no step to undo.
+                if (storedEdits_ != stored) Undo1Click();
+            } else {
                 return FALSE;
+            }
             return TRUE;
         }
         if (ctrl && virtualKey == 'C') {

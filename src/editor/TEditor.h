@@ -55,7 +55,8 @@ public:
     // Writes the picture over the current capture's file (atomic replace), refreshes its thumbnail, repaints,
     // and refreshes the list texts and status bar; sizeTexts: also Size and Image Properties.
     // Returns false when the write failed (the error was shown; the file keeps its old content).
-    // The file as it was becomes the capture's undo step.
+    // The file as it was becomes the capture's undo step. A picture that encodes
+    // to the file's very bytes writes nothing and adds no step (true).
     bool StoreEditedCapture(bool sizeTexts);
 
     // Edit menu "Undo" and "Redo" (Ctrl+Z, Ctrl+Y): the current capture's file
@@ -110,6 +111,14 @@ private:
     void RefreshCaptureRow(int item, bool sizeTexts);
     // The start of every image operation: a pending edit settled, a capture current.
     bool ReadyToEdit();
+    // Which capture is current, to tell after a box or dialog (which runs
+    // messages, so a capture may arrive) whether it still is.
+    struct CaptureKey {
+        int index = -1;
+        std::wstring path;
+    };
+    CaptureKey CurrentCapture() const;
+    bool IsCurrent(const CaptureKey& key) const;
     // The current capture's picture where it shows: thumbnail, picture area, list row and status bar.
     void ShowEditedCapture(bool sizeTexts);
     // Undo and redo (TEditorUndo.cpp).
@@ -214,6 +223,8 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     WrittenFile written_;
+    // Counts the edits written; Ctrl+Z over a pending edit undoes only an edit its apply wrote.
+    unsigned storedEdits_ = 0;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31

@@ -119,14 +119,17 @@ void TEditor::SpeedButton1Click() {
 }
 
 // Every apply ends the edit first, so a failed write leaves nothing pending;
-// the picture then goes back to what its file still holds.
+// the picture then goes back to what its file still holds. The error box runs
+// messages: a capture taken meanwhile becomes current, and its picture is then
+// left alone. An edit that changes no pixel writes nothing and adds no step.
 void TEditor::ApplyCrop() {
     const std::optional<Rect> area = CropArea(canvas_, SizeOf(picture_));
     ApplyCanvasResult(ApplyEdit(canvas_));
     ShowEditMode();
-    if (!area) return;
+    if (!area || *area == Rect{0, 0, picture_.width, picture_.height}) return;
+    const CaptureKey edited = CurrentCapture();
     Image uncropped = std::exchange(picture_, CopyArea(picture_, *area));
-    if (!StoreEditedCapture(true)) {
+    if (!StoreEditedCapture(true) && IsCurrent(edited)) {
         picture_ = std::move(uncropped);
         scrollBox1_->SetPicture(picture_, true);
     }
@@ -138,9 +141,11 @@ void TEditor::ApplyText() {
     const Image background = std::move(textBoxBackground_);
     ApplyCanvasResult(ApplyEdit(canvas_));
     ShowEditMode();
-    if (area.Empty()) return;
+    // A box too small for its figure draws nothing.
+    if (area.Empty() || figure.pixels == background.pixels) return;
+    const CaptureKey edited = CurrentCapture();
     PasteArea(picture_, figure, {area.left, area.top});
-    if (!StoreEditedCapture(false)) {
+    if (!StoreEditedCapture(false) && IsCurrent(edited)) {
         PasteArea(picture_, background, {area.left, area.top});
         scrollBox1_->SetPicture(picture_, true);
     }

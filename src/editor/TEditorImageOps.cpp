@@ -19,7 +19,8 @@ namespace hsc {
 
 bool TEditor::StoreEditedCapture(bool sizeTexts) {
     if (currentIndex_ < 0) return false;
-    const std::wstring& path = App().CaptureFiles[currentIndex_];
+    // A copy: the error box runs messages, and a capture arriving then grows the list.
+    const std::wstring path = App().CaptureFiles[currentIndex_];
     // A file that cannot be read now (gone, locked, too big to keep in memory)
     // is written all the same; only its undo step is lost.
     std::optional<UndoSnapshot> before;
@@ -31,6 +32,11 @@ bool TEditor::StoreEditedCapture(bool sizeTexts) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = EncodeBmp(picture_, 24);
+        if (before && before->fileBytes == bytes) {
+            // Nothing changed: the file and its date stay, and no step is made.
+            KeepWritten(path, std::move(bytes));
+            return true;
+        }
         WriteFileAtomically(path, bytes);
     } catch (const UserError& e) {
         ShowErrorBox(Handle(), e.Message());
@@ -40,6 +46,7 @@ bool TEditor::StoreEditedCapture(bool sizeTexts) {
         return false;
     }
     if (before) history_.Record(path, std::move(*before));
+    ++storedEdits_;
     KeepWritten(path, std::move(bytes));
     ShowEditedCapture(sizeTexts);
     return true;
@@ -58,6 +65,15 @@ void TEditor::ShowEditedCapture(bool sizeTexts) {
 }
 
 bool TEditor::ReadyToEdit() { return ConfirmPendingEdit() && currentIndex_ != -1; }
+
+TEditor::CaptureKey TEditor::CurrentCapture() const {
+    if (currentIndex_ < 0) return {};
+    return {currentIndex_, App().CaptureFiles[currentIndex_]};
+}
+
+bool TEditor::IsCurrent(const CaptureKey& key) const {
+    return key.index >= 0 && key.index == currentIndex_ && App().CaptureFiles[currentIndex_] == key.path;
+}
 
 void TEditor::ToolButton20Click() {
     if (!ReadyToEdit()) return;
@@ -90,14 +106,15 @@ void TEditor::ToolButton25Click() {
 }
 
 // The dialogs below run messages: a capture taken meanwhile becomes current,
-// and the answer given for the old one is then not applied to it.
+// and the answer given for the old one is then not applied to it. An answer
+// that changes no pixel writes nothing.
 
 void TEditor::ToolButton26Click() {
     if (!ReadyToEdit()) return;
-    const int index = currentIndex_;
+    const CaptureKey edited = CurrentCapture();
     const Size fit = PreviewFit(picture_.width, picture_.height, 120);
     const ColorBalance balance = colorForm_.AskColorBalance(Handle(), StretchNearest(picture_, fit.width, fit.height));
-    if (balance.IsIdentity() || currentIndex_ != index) return;
+    if (balance.IsIdentity() || !IsCurrent(edited)) return;
     ApplyColorBalance(picture_, balance);
     StoreEditedCapture(false);
 }
@@ -112,18 +129,21 @@ void TEditor::ToolButton28Click() {
         MessageBoxW(Handle(), text.c_str(), L"Too big file", MB_OK | MB_ICONWARNING);
         return;
     }
-    const int index = currentIndex_;
+    const CaptureKey edited = CurrentCapture();
     Image framed = picture_;
-    if (!borderForm_.ApplyBorderEffect(Handle(), framed) || currentIndex_ != index) return;
+    if (!borderForm_.ApplyBorderEffect(Handle(), framed) || !IsCurrent(edited)) return;
+    // No shadow, background or outline: the picture as it was.
+    if (framed.width == picture_.width && framed.height == picture_.height && framed.pixels == picture_.pixels)
+        return;
     SetPicture(std::move(framed));
     StoreEditedCapture(true);
 }
 
 void TEditor::ToolButton29Click() {
     if (!ReadyToEdit()) return;
-    const int index = currentIndex_;
+    const CaptureKey edited = CurrentCapture();
     int width = picture_.width, height = picture_.height;
-    if (!resizeForm_.AskNewSize(Handle(), width, height) || currentIndex_ != index) return;
+    if (!resizeForm_.AskNewSize(Handle(), width, height) || !IsCurrent(edited)) return;
     if (width == picture_.width && height == picture_.height) return;
     Image resized;
     try {

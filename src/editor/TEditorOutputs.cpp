@@ -7,6 +7,7 @@
 #include "ui/Product.h"
 #include "app/TzForm.h"
 #include "editor/Clipboard.h"
+#include "editor/DeleteAllText.h"
 #include "editor/MailFields.h"
 #include "editor/MailFolder.h"
 #include "editor/Printing.h"
@@ -177,8 +178,21 @@ void TEditor::ToolButton8Click() {
 
 void TEditor::ToolButton9Click() {
     if (!ConfirmPendingEdit()) return;
-    if (MessageBoxW(Handle(), L"Are you sure?", L"Note", MB_YESNO | MB_ICONWARNING) != IDYES) return;
     auto& captures = App().CaptureFiles;
+    // The files counted in the question; the box runs messages, and a capture
+    // taken meanwhile was not counted, so it stays.
+    const std::vector<std::wstring> counted = captures;
+    const std::wstring question = DeleteAllQuestion(counted.size());
+    if (MessageBoxW(Handle(), question.c_str(), L"Note", MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (captures != counted) {
+        std::vector<int> doomed;
+        for (int i = 0; i < static_cast<int>(captures.size()); ++i)
+            if (std::find(counted.begin(), counted.end(), captures[i]) != counted.end()) doomed.push_back(i);
+        RemoveCaptures(doomed);
+        ClearPicture();
+        if (ItemCount() == 0) ClearCaptureInfo();
+        return;
+    }
     for (const auto& path : captures) DeleteFileW(path.c_str());
     history_.Clear();
     captures.clear();

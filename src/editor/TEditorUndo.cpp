@@ -6,12 +6,13 @@
 
 #include "app/Application.h"
 #include "editor/TEditor.h"
+#include "editor/UndoStep.h"
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
 
 // Undo and redo of the library's edits: every stored edit keeps the file it
 // replaced (StoreEditedCapture); a step writes such a file back and shows the
-// capture from it.
+// capture from it (TakeHistoryStep).
 
 namespace hsc {
 
@@ -31,15 +32,6 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> SizeAndTime(const std::ws
     return std::pair{
         (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime};
-}
-
-// Decodes into the picture's own pixel buffer: a step back to a picture of
-// the same size or smaller touches no fresh memory.
-void DecodeInto(BmpReader& reader, Image& picture) {
-    picture.width = reader.Width();
-    picture.height = reader.Height();
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) reader.ReadRow(y, picture.Row(y));
 }
 
 }  // namespace
@@ -64,31 +56,27 @@ UndoSnapshot TEditor::SnapshotOf(int item) {
 }
 
 // Whatever fails before the history moves (the file as it is now unreadable,
-// the kept file not a bitmap, the write refused) is raised and leaves file,
-// picture and history as they were.
+// the kept file not a bitmap, no memory for its picture, the write refused) is
+// raised and leaves file, picture and history as they were.
 void TEditor::StepHistory(HistoryStep step) {
     if (!ReadyToEdit()) return;
-    const std::wstring& path = App().CaptureFiles[currentIndex_];
-    const UndoSnapshot* target = history_.Next(path, step);
-    if (!target) return;
+    const std::wstring path = App().CaptureFiles[currentIndex_];
+    if (!history_.Next(path, step)) return;
     UndoSnapshot current = SnapshotOf(currentIndex_);
-    {
-        MemoryByteSource source(target->fileBytes);
-        const BmpReader checked(source);
-    }
+    std::optional<RestoredStep> restored;
     try {
-        WriteFileAtomically(path, target->fileBytes);
+        restored = TakeHistoryStep(
+            history_, path, step, current, [](const std::vector<std::uint8_t>& bytes) { return DecodeBmp(bytes); },
+            [&path](const std::vector<std::uint8_t>& bytes) { WriteFileAtomically(path, bytes); });
     } catch (...) {
         KeepWritten(path, std::move(current.fileBytes));
         throw;
     }
-    UndoSnapshot taken = std::move(*history_.Take(path, step, std::move(current)));
-    MemoryByteSource source(taken.fileBytes);
-    BmpReader reader(source);
-    DecodeInto(reader, picture_);
-    rows_[currentIndex_][1] = std::move(taken.sizeText);
-    rows_[currentIndex_][2] = std::move(taken.propertiesText);
-    KeepWritten(path, std::move(taken.fileBytes));
+    if (!restored) return;
+    picture_ = std::move(restored->picture);
+    rows_[currentIndex_][1] = std::move(restored->snapshot.sizeText);
+    rows_[currentIndex_][2] = std::move(restored->snapshot.propertiesText);
+    KeepWritten(path, std::move(restored->snapshot.fileBytes));
     ShowEditedCapture(false);
 }
 

@@ -5,7 +5,9 @@
 
 #include "settings/IniProfileStore.h"
 #include "settings/UserData.h"
+#include "ui/Errors.h"
 #include "ui/Handles.h"
+#include "ui/Ui.h"
 
 namespace hsc {
 
@@ -33,8 +35,13 @@ bool TBorderForm::ApplyBorderEffect(HWND owner, Image& picture) {
     if (result != IDOK) return false;
     picture = ApplyBorder(picture, settings_);
     if (saveChecked_) {
-        IniProfileStore frameIni = FrameIni();
-        SaveBorderSettings(frameIni, settings_);
+        // The border the user accepted applies even when its defaults cannot be kept.
+        try {
+            IniProfileStore frameIni = FrameIni();
+            SaveBorderSettings(frameIni, settings_);
+        } catch (const UserError& e) {
+            ShowErrorBox(owner, e.Message());
+        }
     }
     return true;
 }

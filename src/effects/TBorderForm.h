@@ -19,7 +19,8 @@ public:
     // framed in place (and the settings saved as the defaults when asked) and the
     // result is true; after "Cancel", Esc or closing the picture is untouched.
     // The user data folder's errors and a bad Frame.ini value are raised before
-    // the dialog opens.
+    // the dialog opens; a failed save after "OK" is shown in the error box (which
+    // runs messages) and the picture is framed all the same.
     bool ApplyBorderEffect(HWND owner, Image& picture);
 
 private:

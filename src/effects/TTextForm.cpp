@@ -259,6 +259,9 @@ void TTextForm::ShowBeside(const Rect& box) {
 
 void TTextForm::Close() {
     ShowWindow(Handle(), SW_HIDE);
+    // The box is being applied or discarded (or asked about): the renderer's
+    // buffers go, and a box still pending makes them anew at its next redraw.
+    ReleaseTextWork();
 }
 
 void TTextForm::RefreshTextFigure() {

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "effects/BorderEffect.h"
 #include "effects/TextGeometry.h"
@@ -100,18 +101,41 @@ void DrawBoxText(const Surface& layer, const TextStyle& style, const std::wstrin
     SelectClipRgn(dc, nullptr);
 }
 
+// A buffer's memory beyond this many times what a box needs (and beyond
+// kSmallPixels) is given back: a box dragged small after a large one, or the
+// next box after it, does not hold the largest box's memory for the run.
+constexpr std::size_t kSpareFactor = 4;
+constexpr std::size_t kSmallPixels = std::size_t{256} * 256;
+
+std::size_t Pixels(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+bool FarTooLarge(std::size_t held, std::size_t needed) {
+    return held > kSmallPixels && held > kSpareFactor * needed;
+}
+
+template <typename T>
+void FitVector(std::vector<T>& values, std::size_t count) {
+    if (FarTooLarge(values.capacity(), count)) {
+        std::vector<T>().swap(values);
+    }
+    values.resize(count);
+}
+
 // A picture made width x height in the memory it already holds where that is
-// enough; its pixels are left to the caller.
+// enough and not far too much; its pixels are left to the caller.
 void Reshape(Image& picture, int width, int height) {
     picture.width = width;
     picture.height = height;
-    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    FitVector(picture.pixels, Pixels(width, height));
 }
 
 // The working pictures of the boxes drawn on this thread. The box is redrawn
 // on every keystroke and every step of a resize, and fresh pages of memory are
-// the dearest part of a redraw, so the pictures only ever grow; a box uses
-// their top-left part.
+// the dearest part of a redraw, so the pictures grow with the box and are kept
+// between redraws; a box uses their top-left part. They shrink when they are
+// far larger than the box, and go when the box is applied or discarded.
 struct WorkPictures {
     std::unique_ptr<Surface> grey;     // the mask as GDI paints it, grey in the low byte
     std::unique_ptr<Surface> colours;  // the colour layer as GDI paints it
@@ -120,17 +144,34 @@ struct WorkPictures {
     Image base;  // the target's pixels under an area that is only partly inside it
 
     void Fit(int width, int height) {
-        if (!colours || colours->Width() < width || colours->Height() < height) {
-            const int surfaceWidth = std::max(width, colours ? colours->Width() : 0);
-            const int surfaceHeight = std::max(height, colours ? colours->Height() : 0);
+        const std::size_t needed = Pixels(width, height);
+        const bool tooSmall = !colours || colours->Width() < width || colours->Height() < height;
+        const bool tooLarge = colours && FarTooLarge(Pixels(colours->Width(), colours->Height()), needed);
+        if (tooSmall || tooLarge) {
+            // Growing keeps the larger side of each, so a box that grows a step
+            // at a time is not made anew at every step, unless that is far too much.
+            int surfaceWidth = std::max(width, colours ? colours->Width() : 0);
+            int surfaceHeight = std::max(height, colours ? colours->Height() : 0);
+            if (FarTooLarge(Pixels(surfaceWidth, surfaceHeight), needed)) surfaceWidth = width, surfaceHeight = height;
+            grey.reset();
             colours.reset();
             grey = std::make_unique<Surface>(surfaceWidth, surfaceHeight);
             colours = std::make_unique<Surface>(surfaceWidth, surfaceHeight);
         }
         mask.width = width;
         mask.height = height;
-        mask.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        FitVector(mask.values, needed);
         Reshape(layer, width, height);
+        if (FarTooLarge(base.pixels.capacity(), needed)) base = Image();
+    }
+
+    std::size_t Bytes() const {
+        std::size_t bytes = (mask.values.capacity() * sizeof(std::uint8_t)) +
+                            (layer.pixels.capacity() + base.pixels.capacity()) * sizeof(std::uint32_t);
+        for (const auto* surface : {grey.get(), colours.get()})
+            if (surface)
+                bytes += Pixels(surface->Width(), surface->Height()) * sizeof(std::uint32_t);
+        return bytes;
     }
 };
 
@@ -140,6 +181,14 @@ WorkPictures& Work() {
 }
 
 }  // namespace
+
+void ReleaseTextWork() {
+    Work() = WorkPictures();
+}
+
+std::size_t TextWorkBytes() {
+    return Work().Bytes();
+}
 
 void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, const std::wstring& text,
                       const Rect& area) {

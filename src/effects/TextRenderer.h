@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "effects/TextStyle.h"
@@ -15,5 +16,12 @@ namespace hsc {
 // draws nothing.
 void RenderTextFigure(Image& target, int figureCode, const TextStyle& style, const std::wstring& text,
                       const Rect& area);
+
+// The renderer keeps its working buffers between redraws of a box (on this
+// thread), shrinking them when they are far larger than the box drawn.
+// ReleaseTextWork gives them back, for when the box is applied or discarded;
+// TextWorkBytes tells how much they hold.
+void ReleaseTextWork();
+std::size_t TextWorkBytes();
 
 }  // namespace hsc

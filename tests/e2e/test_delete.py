@@ -46,18 +46,20 @@ class DeleteTest(E2ETestCase):
                 self.assertEqual([item.caption for item in remaining], ["1", "2"])
                 self.assertEqual(self.capture_names(), sorted(kept), f"{gone} should be deleted, no more")
 
-    def test_delete_all_asks_first(self):
+    def test_delete_all_asks_first_and_tells_how_many_files_go(self):
         self.open_library_with_captures()
+        # The question tells how many files go: every capture listed.
+        question = f"Are you sure?\n\n{len(CAPTURES)} capture files will be deleted."
 
         self.click_button("Del All", LIBRARY_CLASS)
-        box = self.expect_box("Are you sure?", caption="Note", dismiss=False)
+        box = self.expect_box(question, caption="Note", dismiss=False)
         self.assertEqual(set(box.buttons), {IDYES, IDNO}, box)
         self.dismiss(box, button=IDNO)
         self.assertEqual(self.capture_names(), CAPTURES)
         self.assertEqual(len(self.driver.list_view()), 4)
 
         self.click_button("Del All", LIBRARY_CLASS)
-        box = self.expect_box("Are you sure?", caption="Note", dismiss=False)
+        box = self.expect_box(question, caption="Note", dismiss=False)
         self.dismiss(box, button=IDYES)
         self.wait_item_count(0)
         self.assertEqual(self.capture_names(), [])

@@ -63,7 +63,7 @@ class TextTest(E2ETestCase):
     def panel_shown(self):
         return any(b["id"] == APPLY_ID for b in self.edit_buttons())
 
-    def click_edit_button(self, test):
+    def click_edit_button_where(self, test):
         button = next(b for b in self.edit_buttons() if test(b))
         self.display.click(*centre(button["rect"]))
 
@@ -74,7 +74,7 @@ class TextTest(E2ETestCase):
         """Text mode, a drag from the box's bottom-right to its top-left corner
         (picture pixels), then a double click in it: returns the Text window."""
         left, top, right, bottom = box
-        self.click_edit_button(lambda b: b["text"] == "Text")
+        self.click_edit_button_where(lambda b: b["text"] == "Text")
         self.driver.drag(*self.screen_point(right, bottom), *self.screen_point(left, top))
         wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
         x, y = self.screen_point(*centre(box))
@@ -92,7 +92,7 @@ class TextTest(E2ETestCase):
 
     def apply(self, path):
         before = path.read_bytes()
-        self.click_edit_button(lambda b: b["id"] == APPLY_ID)
+        self.click_edit_button_where(lambda b: b["id"] == APPLY_ID)
         wait_until(lambda: path.read_bytes() != before, 60, interval=0.3, what="the capture's file rewritten")
         wait_until(lambda: not self.panel_shown(), 30, interval=0.3, what="the apply button to hide")
         return read_bmp(path)

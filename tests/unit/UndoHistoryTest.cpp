@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editor/UndoHistory.h"
+#include "editor/UndoStep.h"
 
 using namespace hsc;
 
@@ -169,4 +172,58 @@ TEST(UndoHistory, PathsAreComparedWithoutCase) {
     EXPECT_FALSE(history.CanUndo(L"c:\\users\\me\\temp\\shot2.bmp"));
     EXPECT_EQ(TagOf(history.Take(L"C:\\USERS\\ME\\TEMP\\SHOT.BMP", HistoryStep::Undo, Snap(2))), 1);
     EXPECT_TRUE(history.CanRedo(L"C:\\Users\\Me\\Temp\\Shot.BMP"));
+}
+
+// One step of the library, all or nothing: a decode that runs out of memory or
+// finds a bad file, or a refused write, leaves the file unwritten (or written
+// last), the history and the capture's current snapshot as they were, and
+// hands back no picture; a step that succeeds hands back the decoded picture.
+TEST(UndoStep, AFailedDecodeOrWriteMovesNothing) {
+    enum class Fails { Nothing, DecodeMemory, DecodeFile, Write };
+    for (Fails fails : {Fails::Nothing, Fails::DecodeMemory, Fails::DecodeFile, Fails::Write}) {
+        SCOPED_TRACE(static_cast<int>(fails));
+        UndoHistory history(Budget(10));
+        history.Record(kFirst, Snap(1));
+        UndoSnapshot current = Snap(2);
+        std::vector<std::vector<std::uint8_t>> written;
+        const auto decode = [&](const std::vector<std::uint8_t>& bytes) {
+            if (fails == Fails::DecodeMemory) throw std::bad_alloc();
+            if (fails == Fails::DecodeFile) throw std::runtime_error("not a bitmap");
+            return Image(bytes.at(0), 3, 0x123456);
+        };
+        const auto write = [&](const std::vector<std::uint8_t>& bytes) {
+            if (fails == Fails::Write) throw std::runtime_error("refused");
+            written.push_back(bytes);
+        };
+        if (fails == Fails::Nothing) {
+            const std::optional<RestoredStep> restored =
+                TakeHistoryStep(history, kFirst, HistoryStep::Undo, current, decode, write);
+            ASSERT_TRUE(restored);
+            EXPECT_EQ(restored->picture.width, 1);
+            EXPECT_EQ(TagOf(restored->snapshot), 1);
+            EXPECT_EQ(written, std::vector<std::vector<std::uint8_t>>{Snap(1).fileBytes});
+            EXPECT_FALSE(history.CanUndo(kFirst));
+            EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Redo, Snap(1))), 2);
+            continue;
+        }
+        EXPECT_ANY_THROW(TakeHistoryStep(history, kFirst, HistoryStep::Undo, current, decode, write));
+        EXPECT_TRUE(written.empty());
+        EXPECT_EQ(TagOf(current), 2);
+        EXPECT_FALSE(history.CanRedo(kFirst));
+        EXPECT_EQ(TagOf(history.Take(kFirst, HistoryStep::Undo, Snap(2))), 1);
+    }
+}
+
+TEST(UndoStep, NoStepTouchesNothing) {
+    UndoHistory history(Budget(10));
+    UndoSnapshot current = Snap(2);
+    bool called = false;
+    const auto decode = [&](const std::vector<std::uint8_t>&) {
+        called = true;
+        return Image();
+    };
+    const auto write = [&](const std::vector<std::uint8_t>&) { called = true; };
+    EXPECT_FALSE(TakeHistoryStep(history, kFirst, HistoryStep::Redo, current, decode, write));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(TagOf(current), 2);
 }

@@ -256,3 +256,29 @@ TEST(TextRenderer, SmallAndPartlyOutsideAreas) {
 }
 
 }  // namespace
+
+// The working buffers follow the box: a small box after a large one gives the
+// large one's memory back, draws what it draws after no other box, and
+// applying or discarding the box (ReleaseTextWork) frees them.
+TEST(TextRenderer, WorkingBuffersShrinkAfterALargeBoxAndGoWhenReleased) {
+    ReleaseTextWork();
+    EXPECT_EQ(TextWorkBytes(), 0u);
+    const Image fresh = Render(OpaqueStyle(), L"Small");
+    const std::size_t small = TextWorkBytes();
+    EXPECT_GT(small, 0u);
+
+    Image large(1600, 1200);
+    RenderTextFigure(large, 0, OpaqueStyle(), L"Large", {0, 0, 1600, 1200});
+    const std::size_t largeBytes = TextWorkBytes();
+    EXPECT_GE(largeBytes, std::size_t{1600} * 1200 * 4 * 2);
+
+    EXPECT_EQ(Render(OpaqueStyle(), L"Small").pixels, fresh.pixels);
+    EXPECT_LE(TextWorkBytes(), small * 2) << "after a box of " << largeBytes << " bytes";
+    // Redrawing the same box keeps what it has.
+    const std::size_t kept = TextWorkBytes();
+    Render(OpaqueStyle(), L"Small again");
+    EXPECT_EQ(TextWorkBytes(), kept);
+
+    ReleaseTextWork();
+    EXPECT_EQ(TextWorkBytes(), 0u);
+}
