@@ -569,18 +569,13 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
     if (!IsWindowVisible(Handle())) return false;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     return GuardedDispatch(Handle(), [&]() -> LRESULT {
-        // A pending crop or text box takes Esc, Delete and Enter, and Ctrl+Z:
-        // the edit is applied and then undone, so Ctrl+Y brings it back.
+        // A pending crop or text box takes Esc, Delete and Enter; Ctrl+Z undoes
+        // it as Esc does, dropping it without writing anything.
         if (currentIndex_ >= 0 && Pending(canvas_) != PendingEdit::None) {
-            if (virtualKey == VK_ESCAPE || virtualKey == VK_DELETE) {
+            if (virtualKey == VK_ESCAPE || virtualKey == VK_DELETE || (ctrl && virtualKey == 'Z')) {
                 SpeedButton1Click();
             } else if (virtualKey == VK_RETURN) {
                 SpeedButton2Click();
-            } else if (ctrl && virtualKey == 'Z') {
-                const unsigned stored = storedEdits_;
-                SpeedButton2Click();
-                // A failed write (its box up meanwhile) or an edit that changed nothing made no step to undo.
-                if (storedEdits_ != stored) Undo1Click();
             } else {
                 return FALSE;
             }

@@ -223,8 +223,6 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     WrittenFile written_;
-    // Counts the edits written; Ctrl+Z over a pending edit undoes only an edit its apply wrote.
-    unsigned storedEdits_ = 0;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31

@@ -46,7 +46,6 @@ bool TEditor::StoreEditedCapture(bool sizeTexts) {
         return false;
     }
     if (before) history_.Record(path, std::move(*before));
-    ++storedEdits_;
     KeepWritten(path, std::move(bytes));
     ShowEditedCapture(sizeTexts);
     return true;

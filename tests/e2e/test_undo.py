@@ -124,18 +124,17 @@ class UndoTest(E2ETestCase):
         self.step("ctrl+y", inverted, "redoing the inversion")
         self.step("ctrl+z", original, "undoing the inversion again")
 
-    def test_ctrl_z_over_a_pending_crop_applies_it_then_undoes_it(self):
+    def test_ctrl_z_over_a_pending_crop_drops_it_without_writing(self):
         self.path = self.open_pattern_capture()
         original = self.state()
+        written = self.path.stat().st_mtime_ns
         self.pending_band((200, 150), (50, 40))
         self.driver.key("ctrl+z")
         wait_until(lambda: not self.panel_shown(), 30, interval=0.3, what="the band to go")
-        wait_until(lambda: self.state() == original, 60, interval=0.3, what="the crop undone")
-        # The crop can be redone: it was applied, not dropped.
-        self.driver.key("ctrl+y")
-        wait_until(lambda: identify(self.path)["width"] == 150, 60, interval=0.3, what="the crop redone")
-        self.assertEqual(self.state()[1][1], "150 x 110")
-        self.step("ctrl+z", original, "undoing the crop")
+        self.assertEqual(self.state(), original)
+        self.assertEqual(self.path.stat().st_mtime_ns, written, "the crop was written and then undone")
+        # Nothing was applied, so there is nothing to redo.
+        self.assert_no_step("ctrl+y", "after the dropped crop")
 
     def test_undo_restores_text_colour_border_and_resize_byte_for_byte(self):
         self.path = self.open_pattern_capture()
