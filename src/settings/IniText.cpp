@@ -37,15 +37,6 @@ std::wstring Trimmed(const std::wstring& text, std::size_t begin, std::size_t en
     return text.substr(begin, end - begin);
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(static_cast<std::wint_t>(a[i])) != std::towlower(static_cast<std::wint_t>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The name of a section header line ("[Video]" gives "Video"), or false.
 bool SectionName(const std::wstring& text, const Line& line, std::wstring& name) {
     const std::wstring trimmed = Trimmed(text, line.begin, line.end);
@@ -58,10 +49,19 @@ bool SectionName(const std::wstring& text, const Line& line, std::wstring& name)
 bool KeyOf(const std::wstring& text, const Line& line, const std::wstring& key) {
     const std::size_t equals = text.find(L'=', line.begin);
     const std::size_t keyEnd = equals == std::wstring::npos || equals > line.end ? line.end : equals;
-    return SameName(Trimmed(text, line.begin, keyEnd), key);
+    return EqualIgnoringCase(Trimmed(text, line.begin, keyEnd), key);
 }
 
 }  // namespace
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(static_cast<std::wint_t>(a[i])) != std::towlower(static_cast<std::wint_t>(b[i])))
+            return false;
+    }
+    return true;
+}
 
 std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
                          const std::wstring& value) {
@@ -73,7 +73,7 @@ std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, 
         std::wstring name;
         if (SectionName(text, line, name)) {
             if (inSection) break;
-            inSection = SameName(name, section);
+            inSection = EqualIgnoringCase(name, section);
             if (inSection) insertAt = line.next;
             continue;
         }
@@ -97,7 +97,7 @@ bool HoldsAnySection(const std::wstring& text, std::span<const wchar_t* const> s
         std::wstring name;
         if (!SectionName(text, line, name)) continue;
         for (const wchar_t* section : sections) {
-            if (SameName(name, section)) return true;
+            if (EqualIgnoringCase(name, section)) return true;
         }
     }
     return false;

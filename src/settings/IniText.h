@@ -4,6 +4,9 @@
 
 namespace hsc {
 
+// Section and key names, and paths, compare without case.
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b);
+
 // The text of an INI file with `key` in `section` set to `value`, the way the
 // profile API writes it: the key's line replaced where the section has it,
 // else added after the section's last line that is not blank, else the section

@@ -1,10 +1,10 @@
 #include "settings/Settings.h"
 
 #include <cstdint>
-#include <cwctype>
 #include <limits>
 
 #include "settings/HotKeyRules.h"
+#include "settings/IniText.h"
 #include "settings/PurgeRule.h"
 #include "settings/SettingsReader.h"
 #include "settings/TConfigIds.h"
@@ -41,15 +41,6 @@ void WriteInt(ProfileStore& store, const std::wstring& section, const std::wstri
 
 void WriteFlag(ProfileStore& store, const std::wstring& section, const std::wstring& key, bool value) {
     WriteInt(store, section, key, value ? 1 : 0);
-}
-
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(static_cast<std::wint_t>(a[i])) != std::towlower(static_cast<std::wint_t>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 void ReadToolbarArrangement(const SettingsReader& config, Settings& settings) {

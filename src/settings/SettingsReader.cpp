@@ -1,8 +1,8 @@
 #include "settings/SettingsReader.h"
 
-#include <cwctype>
 #include <utility>
 
+#include "settings/IniText.h"
 #include "settings/Settings.h"
 #include "ui/Errors.h"
 
@@ -64,15 +64,6 @@ constexpr ShippedValue kHotKeys[] = {
 // Never a value a file holds: the profile API hands back the fallback only for a missing key.
 constexpr wchar_t kMissing[] = L"\x1F<missing>\x1F";
 
-bool SameName(const std::wstring& a, const wchar_t* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != 0; ++i) {
-        if (std::towlower(static_cast<std::wint_t>(a[i])) != std::towlower(static_cast<std::wint_t>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == 0;
-}
-
 }  // namespace
 
 std::span<const ShippedValue> ShippedConfig() { return kConfig; }
@@ -80,7 +71,7 @@ std::span<const ShippedValue> ShippedHotKeys() { return kHotKeys; }
 
 std::wstring ShippedValueOf(std::span<const ShippedValue> file, const std::wstring& section, const std::wstring& key) {
     for (const ShippedValue& value : file) {
-        if (SameName(section, value.section) && SameName(key, value.key)) return value.value;
+        if (EqualIgnoringCase(section, value.section) && EqualIgnoringCase(key, value.key)) return value.value;
     }
     return L"";
 }
