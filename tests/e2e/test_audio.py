@@ -30,7 +30,8 @@ class AudioTest(E2ETestCase):
             return sound.getnchannels(), sound.getframerate(), sound.getsampwidth() * 8, sound.getnframes()
 
     def test_records_in_each_configured_format(self):
-        # (Rate, Size, Track) list positions and the format they name; 9 is out of its lists.
+        # (Rate, Size, Track) list positions and the format they name; 9 is out of its
+        # lists: the defaults, and the box at start names all three.
         cases = [((0, 0, 0), (2, 44100, 16)), ((4, 1, 1), (1, 16000, 8)), ((9, 9, 9), (2, 44100, 16))]
         for positions, expected in cases:
             with self.subTest(positions=positions):
@@ -38,6 +39,10 @@ class AudioTest(E2ETestCase):
                 for key, value in zip(("Rate", "Size", "Track"), positions):
                     self.prefix.preset_ini("Config.ini", "Audio", key, value)
                 self.start_app()
+                if 9 in positions:
+                    box = self.expect_box("Some settings could not be used:", startswith=True)
+                    for key in ("Rate", "Size", "Track"):
+                        self.assertIn(f'[Audio], key {key} = "9"', box.text)
                 self.driver.key("F7")
                 self.driver.wait_window(AUDIO_WINDOW)
                 self.record_and_stop()

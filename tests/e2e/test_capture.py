@@ -1,5 +1,5 @@
 """Full-screen capture: the file it stores, its name in the temporary folder, its
-entry in the capture library, a full folder and an output action that stores nothing.
+entry in the capture library, a full folder and an output action out of its range.
 
 The screen shows pattern.exe, whose pixels are a formula of x and y, so a capture
 is checked pixel by pixel; only Wine's own tray window is left out."""
@@ -85,17 +85,18 @@ class CaptureTest(E2ETestCase):
         self.assertEqual(len(self.driver.list_view()), 999)
         self.assertTrue(app.running)
 
-    def test_output_action_outside_0_to_7_stores_nothing(self):
+    def test_output_action_outside_0_to_7_is_told_and_asks_as_the_default_does(self):
         for output in (9, -1):
             with self.subTest(OutPut=output):
                 self.fresh_start()
                 self.start_for_capture(output)
-                # The command runs (the toolbar hides and comes back) ...
-                self.capture_full_screen()
-                # ... and leaves nothing behind.
-                self.assertEqual(self.capture_names(), [])
-                self.assertEqual(self.driver.list_view(), [])
-                self.assertFalse(self.driver.window(CHOOSER_CLASS).visible)
+                box = self.expect_box("Some settings could not be used:", startswith=True)
+                self.assertIn(f'key OutPut = "{output}"', box.text)
+                # No capture vanishes: it is stored, and the chooser asks what to do with it.
+                self.driver.key("F12")
+                self.wait_file(self.temp_dir / "0.bmp")
+                self.driver.wait_window(CHOOSER_CLASS)
+                self.assertEqual(len(self.driver.list_view()), 1)
 
 
 if __name__ == "__main__":

@@ -72,10 +72,12 @@ class SettingsFaultTest(E2ETestCase):
         dialog = self.wait_dialog_titled("Options")
         self.assertEqual([d for d in self.driver.dialogs() if d.caption != "Options"], [])
         self.driver.press(dialog.hwnd, 101)  # OK
-        wait_until(lambda: self.prefix.ini("Config.ini", "OutPut", "Jpg") == "80", 30, what="Jpg written back")
+        # HotKey.ini is written after config.ini: the dialog closes once both are.
+        wait_until(lambda: not any(d.hwnd == dialog.hwnd for d in self.driver.dialogs()), 30,
+                   what="the Options dialog to close")
+        self.assertEqual(self.prefix.ini("Config.ini", "OutPut", "Jpg"), "80")
         self.assertEqual(self.prefix.ini("Config.ini", "OutPut", "SaveDays"), "6")
         self.assertEqual(self.prefix.ini("HotKey.ini", "HotKey", "CASKey1"), "0")
-        # F11 (the slot whose modifiers were damaged) works with its default.
         self.assertEqual(self.quit_app(app), 0)
         self.assertNotEqual(self.prefix.ini("Config.ini", "Other", "Left"), "x")
 

@@ -26,7 +26,8 @@ class CloseToTrayTest(E2ETestCase):
         self.assertTrue(app.running, "closing the toolbar ended the program")
 
     def test_first_close_shows_balloon_once(self):
-        self.prefix.preset_ini("Config.ini", "Other", "TIFirst", "1")
+        # A missing TIFirst takes the shipped 1, as for a new user.
+        self.prefix.preset_ini("Config.ini", "Other", "TIFirst", None)
         app = self.start_app()
         self.assertEqual(self.balloons(), [])
 
@@ -44,14 +45,11 @@ class CloseToTrayTest(E2ETestCase):
         self.assertEqual(self.prefix.ini("Config.ini", "Other", "TIFirst"), "0")
 
     def test_no_balloon_without_tifirst(self):
-        for value in ("0", None):  # None: the key is missing, which reads as 0
-            with self.subTest(TIFirst=value):
-                self.fresh_start()
-                self.prefix.preset_ini("Config.ini", "Other", "TIFirst", value)
-                app = self.start_app()
-                self.close_to_tray(app)
-                self.assert_no_balloon()
-                self.assertTrue(app.running)
+        self.prefix.preset_ini("Config.ini", "Other", "TIFirst", "0")
+        app = self.start_app()
+        self.close_to_tray(app)
+        self.assert_no_balloon()
+        self.assertTrue(app.running)
 
 
 if __name__ == "__main__":
