@@ -9,7 +9,7 @@ enabled item's text in black and a greyed one's in grey."""
 
 import unittest
 
-from harness import EXE_NAME, MAIN_CLASS, TRAY_CLASS, WM_COMMAND, E2ETestCase, decode_rgb, wait_until
+from harness import EXE_NAME, MAIN_CLASS, TRAY_CLASS, WM_COMMAND, E2ETestCase, decode_rgb, log, wait_until
 
 MENU_CLASS = "#32768"
 # The icon's callback: WM_APP + 1 with the icon's id, and the mouse message in the low word.
@@ -50,6 +50,9 @@ def text_bands(rgb, width, rect, below=0):
     return [kind for kind, _ in bands]
 
 
+# A menu that opens does so within a second; the tray's lost click is told apart after this.
+TRAY_CLICK_LOST_AFTER = 5
+
 class TrayMenuTest(E2ETestCase):
     def program_menus(self):
         pid = int(self.driver.window().fields["pid"])
@@ -60,7 +63,17 @@ class TrayMenuTest(E2ETestCase):
                           what="the tray menu")
 
     def open_menu(self, icon):
-        """Right-clicks the icon; the menu opens."""
+        """Right-clicks the icon; the menu opens. Wine's stand-alone tray now and
+        then opens no menu for a right click that reached the icon (a platform
+        fault named in the Wine notes): that one click is made once more, and the
+        retry is recorded in the run's report."""
+        self.display.click(*icon, button=3)
+        try:
+            return self.wait_menu(timeout=TRAY_CLICK_LOST_AFTER)
+        except TimeoutError:
+            why = f"no tray menu {TRAY_CLICK_LOST_AFTER} s after a right click on the icon; clicked again"
+            self.retries.append(why)
+            log(f"harness: RETRY {self.id()}: {why}")
         self.display.click(*icon, button=3)
         return self.wait_menu()
 
