@@ -57,12 +57,6 @@ SettingsReader HotKeyReader(const ProfileStore& hotKeyIni, SettingsProblems& pro
     return SettingsReader(hotKeyIni, kHotKeyFile, ShippedHotKeys(), problems);
 }
 
-// The capture folder a settings text names; empty stands for Temp\ in the user data folder.
-std::wstring ConfiguredTempFolder(const std::wstring& userData, const std::wstring& value) {
-    const std::wstring folder = NormaliseTempFolder(value);
-    return folder.empty() ? userData + kTempSubfolder : folder;
-}
-
 constexpr RunKeyScope kRunKeyScopes[] = {RunKeyScope::User, RunKeyScope::Machine};
 
 // On when either Run key holds the program's own path; a value left there by
@@ -121,6 +115,11 @@ void NoteRefusedHotKeys(const HotKeyTable& table, const HotKeyTexts& texts, Sett
 
 SettingsReader ConfigReader(const ProfileStore& config, SettingsProblems& problems) {
     return SettingsReader(config, kConfigFile, ShippedConfig(), problems);
+}
+
+std::wstring ConfiguredTempFolder(const std::wstring& userData, const std::wstring& value) {
+    const std::wstring folder = NormaliseTempFolder(value);
+    return folder.empty() ? userData + kTempSubfolder : folder;
 }
 
 std::int32_t ParseSettingInt(const std::wstring& text) {
@@ -243,8 +242,7 @@ void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTabl
     // A key-frames text that is not a number stops OK before anything is written.
     const std::int32_t keyFrames = ParseSettingInt(settings.keyFrames);
     const std::wstring userData = env.UserDataFolder();
-    std::wstring tempFolder = NormaliseTempFolder(settings.tempFolder);
-    if (tempFolder.empty()) tempFolder = userData + kTempSubfolder;
+    const std::wstring tempFolder = ConfiguredTempFolder(userData, settings.tempFolder);
     const auto file = env.OpenProfile(userData + kConfigFile);
     // A new folder the captures cannot go to stops OK before anything is
     // written; the stored one is kept as it is even while it is not there.

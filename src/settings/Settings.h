@@ -140,6 +140,10 @@ void ReadHotKeySlot(const ProfileStore& hotKeyIni, int slot, HotKeyTable& table,
 // The main window's start-up read of HotKey.ini: Count, then slots below it.
 void ReadStartupHotKeys(const ProfileStore& hotKeyIni, HotKeyTable& table, SettingsProblems& problems);
 
+// The capture folder a settings text (or the Options field) names, normalised;
+// a blank one stands for Temp\ in the user data folder.
+std::wstring ConfiguredTempFolder(const std::wstring& userData, const std::wstring& value);
+
 // config.ini read by the program's rules (SettingsReader), its problems noted.
 SettingsReader ConfigReader(const ProfileStore& config, SettingsProblems& problems);
 

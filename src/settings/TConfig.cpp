@@ -438,8 +438,7 @@ void TConfig::OkClick() {
     ParseSettingInt(values.keyFrames);
     ApplyToolbarLayout();
     Application& app = App();
-    std::wstring chosen = NormaliseTempFolder(values.tempFolder);
-    if (chosen.empty()) chosen = app.UserDataFolder + L"Temp\\";
+    const std::wstring chosen = ConfiguredTempFolder(app.UserDataFolder, values.tempFolder);
     const bool newFolder = chosen != app.CurrentSettings.tempFolder;
     if (newFolder && !KeepFolderOfPictures(chosen)) return;
     AppSettingsEnvironment environment(app.MainForm());

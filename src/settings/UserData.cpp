@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include <cstdio>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -26,15 +25,20 @@ constexpr wchar_t kInitError[] = L"Can not initialized user data";
 constexpr wchar_t kCreateError[] = L"Can not create user data";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-constexpr const wchar_t* kSettingsFiles[] = {L"Config.ini", L"HotKey.ini", L"Frame.ini", L"Text.ini"};
-
-// The sections each settings file holds, by kSettingsFiles.
 constexpr const wchar_t* kConfigSections[] = {L"OutPut", L"Interface", L"Video", L"Audio", L"Other"};
 constexpr const wchar_t* kHotKeySections[] = {L"HotKey"};
 constexpr const wchar_t* kFrameSections[] = {L"Bolder"};
 constexpr const wchar_t* kTextSections[] = {L"Figure", L"Text"};
-constexpr std::span<const wchar_t* const> kSectionsOf[] = {kConfigSections, kHotKeySections, kFrameSections,
-                                                           kTextSections};
+
+// The settings files of the user data folder, in the order they are provided, and their sections.
+struct SettingsFile {
+    const wchar_t* name;
+    std::span<const wchar_t* const> sections;
+};
+constexpr SettingsFile kSettingsFiles[] = {{L"Config.ini", kConfigSections},
+                                           {L"HotKey.ini", kHotKeySections},
+                                           {L"Frame.ini", kFrameSections},
+                                           {L"Text.ini", kTextSections}};
 
 // "Config (damaged 2026-12-13 21-15-00).ini" beside the file.
 std::wstring SetAsideName(const std::wstring& folder, const std::wstring& name) {
@@ -106,13 +110,13 @@ void EnsureTempFolder(const std::wstring& userDataFolder) {
 
 SettingsProblems SetAsideDamagedSettingsFiles(const std::wstring& userDataFolder) {
     SettingsProblems problems;
-    for (std::size_t i = 0; i < std::size(kSettingsFiles); ++i) {
-        const std::wstring name = kSettingsFiles[i];
+    for (const SettingsFile& file : kSettingsFiles) {
+        const std::wstring name = file.name;
         const std::wstring path = userDataFolder + name;
         if (!FileExists(path)) continue;
         std::wstring why;
         try {
-            if (HoldsAnySection(ReadIniFileText(path), kSectionsOf[i])) continue;
+            if (HoldsAnySection(ReadIniFileText(path), file.sections)) continue;
             why = L"holds none of its settings";
         } catch (const UserError& e) {
             why = L"cannot be read (" + e.Message() + L")";
@@ -128,7 +132,8 @@ SettingsProblems SetAsideDamagedSettingsFiles(const std::wstring& userDataFolder
 }
 
 void ProvisionSettingsFiles(const std::wstring& userDataFolder, const std::wstring& programFolder) {
-    for (const wchar_t* name : kSettingsFiles) {
+    for (const SettingsFile& file : kSettingsFiles) {
+        const wchar_t* name = file.name;
         const std::wstring target = userDataFolder + name;
         if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         CopyFileW((programFolder + name).c_str(), target.c_str(), TRUE);

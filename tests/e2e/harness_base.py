@@ -24,6 +24,8 @@ VIDEO_BAR_CLASS = "HarrowmedeVideoRecord"
 TRAY_CLASS = "__winex11_standalone_tray"
 TRAY_ICON_CLASS = "__winex11_tray_icon"
 TRAY_ICON_INSET = 8
+# Wine's tray shows a balloon 2 s after it is asked for and keeps it 10 to 30 s.
+BALLOON_APPEARS_WITHIN = 20
 PATTERN_CLASS = "HarrowmedePattern"
 APP_TITLE = "Harrowmede Screen Capture"
 EXE_NAME = "ScreenCapture.exe"

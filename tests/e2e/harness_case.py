@@ -18,6 +18,7 @@ from harness_wine import _slug, wineserver_kill
 
 _display = None
 BUTTON_DIALOG_CLASS = "ButtonDialog"
+TTS_BALLOON = 0x40  # the balloon style of a tooltip window
 # The file name box of the common Save As dialog: cmb13, or the edit edt1 of older dialogs.
 FILE_NAME_BOX, FILE_NAME_EDIT = 0x47C, 0x480
 
@@ -329,6 +330,10 @@ class E2ETestCase(unittest.TestCase):
         besides the program's windows, in a list; an empty list when it is not shown."""
         tray = self.driver.window(TRAY_CLASS)
         return [tray.rect] if tray and tray.visible else []
+
+    def tray_balloons(self):
+        """The tray's balloons on screen (tooltip windows of the balloon style)."""
+        return [w for w in self.driver.windows_of_class("tooltips_class32") if w["style"] & TTS_BALLOON]
 
     def tray_icon(self):
         """A point of the program's icon, the first (and only) one in the client

@@ -47,6 +47,14 @@ class RecordingTest(VideoBar, E2ETestCase):
         self.wait_complete()
         return recorded
 
+    def save_copy(self, folder):
+        """Save as "take" in the folder; returns the copy once it holds all of temp.avi."""
+        self.click_button("Save as", cls=VIDEO_BAR)
+        self.save_as(self.prefix.windows_path(folder) + "\\take")
+        copy = self.wait_file(folder / "take.avi")
+        wait_until(lambda: copy.read_bytes() == self.temp_avi.read_bytes(), 30, what="the whole copy")
+        return copy
+
     def test_the_next_take_has_the_fps_quality_and_key_frames_given_in_options(self):
         self.show_pattern()
         self.start_app()
@@ -123,10 +131,7 @@ class RecordingTest(VideoBar, E2ETestCase):
         self.driver.key("F8")
         self.wait_complete()
 
-        self.click_button("Save as", cls=VIDEO_BAR)
-        self.save_as(self.prefix.windows_path(folder) + "\\take")
-        copy = self.wait_file(folder / "take.avi")
-        wait_until(lambda: copy.read_bytes() == self.temp_avi.read_bytes(), 30, what="the whole copy")
+        copy = self.save_copy(folder)
         streams = probe_streams(copy)
         self.assertIsNotNone(streams, "ffprobe cannot read the saved copy")
         self.assertEqual([s["codec_type"] for s in streams], ["video"], streams)
@@ -160,10 +165,7 @@ class RecordingTest(VideoBar, E2ETestCase):
         expect_request("Directory", self.prefix.windows_path(self.prefix.user_data_dir) + "\\")
         expect_request("Open File", self.prefix.windows_path(self.temp_avi))
 
-        self.click_button("Save as", cls=VIDEO_BAR)
-        self.save_as(self.prefix.windows_path(folder) + "\\take")
-        copy = self.wait_file(folder / "take.avi")
-        wait_until(lambda: copy.read_bytes() == self.temp_avi.read_bytes(), 30, what="the whole copy")
+        copy = self.save_copy(folder)
         streams = probe(copy)
         self.assertIsNotNone(streams, "ffprobe cannot read the saved copy")
         self.assertGreater(int(streams["video"]["nb_read_frames"]), 0, streams["video"])

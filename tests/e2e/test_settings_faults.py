@@ -8,18 +8,13 @@ balloon, the settings files, the captures and hot keys at work."""
 import subprocess
 import unittest
 
-from harness import MAIN_CLASS, MSG_QUIT, E2ETestCase, read_ini, wait_until
+from harness import BALLOON_APPEARS_WITHIN, MAIN_CLASS, MSG_QUIT, E2ETestCase, read_ini, wait_until
 
 PROBLEMS_BOX = "Some settings could not be used:"
 DIRECTDRAW_KEY = r"HKLM\Software\Microsoft\DirectDraw"
 WM_ENDSESSION = 0x16
-TTS_BALLOON = 0x40
-# Wine's tray shows a balloon 2 s after it is asked for.
-BALLOON_APPEARS_WITHIN = 20
 # The capture folder watch looks again every 2 s.
 FOLDER_SEEN_WITHIN = 30
-HOT_KEY_MARK_BASE = 191
-PAGES_HOT_KEYS = 1
 
 
 class SettingsFaultTest(E2ETestCase):
@@ -115,8 +110,7 @@ class SettingsFaultTest(E2ETestCase):
         self.prefix.preset_ini("Config.ini", "OutPut", "TempFolder", str(self.prefix.windows_path(later)) + "\\")
         stored = self.prefix.ini("Config.ini", "OutPut", "TempFolder")
         app = self.start_app()
-        wait_until(lambda: [w for w in self.driver.windows_of_class("tooltips_class32") if w["style"] & TTS_BALLOON],
-                   BALLOON_APPEARS_WITHIN, interval=0.3, what="the tray balloon about the folder")
+        wait_until(self.tray_balloons, BALLOON_APPEARS_WITHIN, interval=0.3, what="the tray balloon about the folder")
         self.assertEqual(self.driver.dialogs(), [], "a box at log-on")
 
         self.capture_full_screen()

@@ -2,23 +2,17 @@
 
 import unittest
 
-from harness import MSG_SHOW_TOOLBAR, E2ETestCase, wait_until
+from harness import BALLOON_APPEARS_WITHIN, MSG_SHOW_TOOLBAR, E2ETestCase, wait_until
 
-TTS_BALLOON = 0x40
 WM_CLOSE = 0x10
-# Wine's tray shows a balloon 2 s after it is asked for and keeps it 10 to 30 s.
-BALLOON_APPEARS_WITHIN = 20
 NO_BALLOON_WAIT = 8
 
 
 class CloseToTrayTest(E2ETestCase):
-    def balloons(self):
-        return [w for w in self.driver.windows_of_class("tooltips_class32") if w["style"] & TTS_BALLOON]
-
     def assert_no_balloon(self):
         # Absence can only be shown by looking for a while: longer than the tray's own
         # delay, which the positive case measures.
-        self.assert_quiet(lambda: not self.balloons(), "a tray balloon appeared", seconds=NO_BALLOON_WAIT)
+        self.assert_quiet(lambda: not self.tray_balloons(), "a tray balloon appeared", seconds=NO_BALLOON_WAIT)
 
     def close_to_tray(self, app):
         self.driver.close()
@@ -29,15 +23,15 @@ class CloseToTrayTest(E2ETestCase):
         # A missing TIFirst takes the shipped 1, as for a new user.
         self.prefix.preset_ini("Config.ini", "Other", "TIFirst", None)
         app = self.start_app()
-        self.assertEqual(self.balloons(), [])
+        self.assertEqual(self.tray_balloons(), [])
 
         self.close_to_tray(app)
-        balloon = wait_until(self.balloons, BALLOON_APPEARS_WITHIN, interval=0.3, what="the tray balloon")[0]
+        balloon = wait_until(self.tray_balloons, BALLOON_APPEARS_WITHIN, interval=0.3, what="the tray balloon")[0]
         self.assertEqual(self.prefix.ini("Config.ini", "Other", "TIFirst"), "0")
 
         # Put the balloon away, bring the toolbar back and close it again: no balloon now.
         self.driver.post(WM_CLOSE, cls=balloon["hwnd"])
-        wait_until(lambda: not self.balloons(), 40, interval=0.5, what="the balloon to go")
+        wait_until(lambda: not self.tray_balloons(), 40, interval=0.5, what="the balloon to go")
         self.driver.post(MSG_SHOW_TOOLBAR)
         self.driver.wait_window(state="--visible")
         self.close_to_tray(app)
