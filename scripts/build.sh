@@ -7,8 +7,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 dist=${DIST_DIR:-$root/dist}
 jobs=$(nproc)
+# A compiler cache, when one is installed, makes rebuilds in other checkouts cheap;
+# paths below the checkout are cached relative to it.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$root
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
-cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$build/native" -j "$jobs"
 
 mkdir -p "$build/gen"
@@ -16,5 +23,5 @@ mkdir -p "$build/gen"
 
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" \
-  -DHSC_GEN_DIR="$build/gen" -DHSC_DIST_DIR="$dist" >/dev/null
+  -DHSC_GEN_DIR="$build/gen" -DHSC_DIST_DIR="$dist" "${launcher[@]}" >/dev/null
 cmake --build "$build/win" -j "$jobs"
