@@ -64,10 +64,13 @@ if(TARGET assets)
 endif()
 target_link_libraries(ScreenCapture PRIVATE platform)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc PROPERTIES
-  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest")
-target_include_directories(ScreenCapture PRIVATE ${HSC_GEN_DIR} ${CMAKE_SOURCE_DIR}/res)
+  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest;${CMAKE_SOURCE_DIR}/res/VersionInfo.rc.h")
+target_include_directories(ScreenCapture PRIVATE ${HSC_GEN_DIR} ${CMAKE_SOURCE_DIR}/res
+                           ${CMAKE_BINARY_DIR}/generated)
 
-add_library(CapHook SHARED ${HOOK_SOURCE} ${CMAKE_SOURCE_DIR}/src/hook/CapHook.def)
+add_library(CapHook SHARED ${HOOK_SOURCE} ${CMAKE_SOURCE_DIR}/src/hook/CapHook.def
+            ${CMAKE_SOURCE_DIR}/res/CapHook.rc)
+target_include_directories(CapHook PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(CapHook PROPERTIES PREFIX "")
 target_link_options(CapHook PRIVATE ${STATIC_RUNTIME})
 target_link_libraries(CapHook PRIVATE logic user32)
@@ -86,7 +89,7 @@ endif()
 file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
 add_executable(win_tests ${WIN_TESTS})
 target_link_options(win_tests PRIVATE ${STATIC_RUNTIME})
-target_link_libraries(win_tests PRIVATE platform ${GTEST_MAIN})
+target_link_libraries(win_tests PRIVATE platform ${GTEST_MAIN} version)
 # The hook tests load the library from beside the test exe.
 add_dependencies(win_tests CapHook)
 

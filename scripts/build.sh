@@ -25,3 +25,12 @@ cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" \
   -DHSC_GEN_DIR="$build/gen" -DHSC_DIST_DIR="$dist" "${launcher[@]}" >/dev/null
 cmake --build "$build/win" -j "$jobs"
+
+# The installer and the portable zip of the program folder, named by the version.
+version=$(sed -n 's/^#define HSC_VERSION_TEXT "\(.*\)"$/\1/p' "$build/win/generated/Version.h")
+package=$build/package
+mkdir -p "$package"
+makensis -V2 -DVERSION="$version" -DPROGRAM_DIR="$dist" -DICON="$build/gen/app.ico" \
+  -DOUT_FILE="$package/HarrowmedeScreenCaptureSetup-$version.exe" "$root/installer/ScreenCapture.nsi"
+python3 "$root/scripts/zip_folder.py" "$dist" "Harrowmede Screen Capture" \
+  "$package/HarrowmedeScreenCapture-$version.zip"

@@ -21,6 +21,7 @@
 #include "settings/TConfig.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
+#include "ui/HelpFile.h"
 #include "ui/Product.h"
 #include "ui/Toolbar.h"
 
@@ -469,10 +470,7 @@ void TzForm::ToolButton9Click() {
     ShellExecuteW(Handle(), L"open", L"iexplore.exe", kProductsPage, nullptr, SW_SHOWNORMAL);
 }
 
-void TzForm::HelpClick() {
-    const std::wstring helpFile = ProgramFolder() + L"Help.CHM";
-    ShellExecuteW(Handle(), nullptr, helpFile.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
+void TzForm::HelpClick() { OpenHelpFile(Handle(), ProgramFolder() + kHelpFileName); }
 
 void TzForm::Submitmyquestion1Click() {
     ShellExecuteW(Handle(), L"open", kSupportMailto, nullptr, nullptr, SW_SHOWNORMAL);

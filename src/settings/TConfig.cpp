@@ -7,6 +7,7 @@
 #include "settings/TConfig.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "app/AppSettingsEnvironment.h"
@@ -15,10 +16,12 @@
 #include "app/TzForm.h"
 #include "editor/TEditor.h"
 #include "settings/HotKeyRules.h"
+#include "settings/OptionsHelp.h"
 #include "settings/TConfigIds.h"
 #include "settings/TempFolder.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
+#include "ui/HelpFile.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -27,6 +30,7 @@ namespace {
 
 using namespace config_ids;
 
+static_assert(std::size(kOptionsHelpTopics) == TConfig::kPageCount);
 constexpr const wchar_t* kPageNames[TConfig::kPageCount] = {L"Interface", L"Hot Keys", L"Output", L"Video",
                                                              L"Audio"};
 // The captions of the capture buttons on the two bars, by tag.
@@ -592,6 +596,10 @@ INT_PTR TConfig::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (lp) SliderChanged(reinterpret_cast<HWND>(lp));
             return TRUE;
         case WM_DRAWITEM: DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)); return TRUE;
+        case WM_HELP:
+            // F1: the topic of the page on show.
+            OpenHelpTopic(Handle(), ProgramFolder() + kHelpFileName, kOptionsHelpTopics[TabCtrl_GetCurSel(tabs_)]);
+            return TRUE;
         case WM_SHOWWINDOW:
             // Shown or hidden itself, not with its owner.
             if (lp == 0) OnShown(wp != 0);

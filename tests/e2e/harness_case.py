@@ -141,7 +141,7 @@ class E2ETestCase(unittest.TestCase):
                 raise
 
     # Helpers for the tests.
-    def start_app(self, wait_visible=True, timeout=60, env=None):
+    def start_app(self, wait_visible=True, timeout=60, env=None, command=None):
         """Starts the program and, with wait_visible, waits for its toolbar.
 
         Now and then Wine's launcher gives up at once: the process ends with exit
@@ -152,7 +152,7 @@ class E2ETestCase(unittest.TestCase):
         before = self._keep_user_data() if wait_visible else None
         try:
             for last_try in (False, True):
-                app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env)
+                app = self.prefix.start(self.artifacts, f"app{len(self.apps) + 1}", env, command)
                 self.apps.append(app)
                 if not wait_visible or self.wait_main_window(app, timeout=timeout, launch_may_fail=not last_try):
                     return app

@@ -145,10 +145,11 @@ class Prefix:
         args = ["delete", key, "/f"] + (["/v", name] if name is not None else [])
         self._reg(*args)
 
-    def start(self, artifacts, name="app", env=None):
+    def start(self, artifacts, name="app", env=None, command=None):
         """Starts the installed program as a user would: working folder = program folder.
-        env: variables added to the prefix's environment for this process."""
-        return App(self, artifacts, name, env)
+        env: variables added to the prefix's environment for this process; command:
+        another copy of the program to start (the installer's)."""
+        return App(self, artifacts, name, env, command)
 
     def windows_path(self, path):
         """The Windows path of a file inside drive_c."""
