@@ -1,7 +1,7 @@
 """The help file Help.CHM of the program folder, as the build makes it.
 
 Its contents and index name only topics the file holds, every topic is in the
-contents, every link and picture of every topic leads to a file (and anchor)
+contents, no file is stored twice, every link and picture of every topic leads to a file (and anchor)
 inside it, every picture decodes, and the file carries its title. The file is
 read with chmls (fp-utils), which nobody here wrote. Under Wine the platform's
 help viewer opens it with that title."""
@@ -73,8 +73,9 @@ class HelpFileTest(unittest.TestCase):
         if not HELP_FILE.is_file():
             raise AssertionError(f"{HELP_FILE} is missing: scripts/build_help.sh makes it")
         listing = chmls("-n", "list", HELP_FILE)
-        cls.names = {line.strip().lstrip("/") for line in listing.splitlines()
-                     if line.startswith("/") and not line.endswith("/")}
+        cls.listed = [line.strip().lstrip("/") for line in listing.splitlines()
+                      if line.startswith("/") and not line.endswith("/")]
+        cls.names = set(cls.listed)
         cls.folder = Path(tempfile.mkdtemp(prefix="help-"))
         chmls("extractall", HELP_FILE, cls.folder)
 
@@ -96,6 +97,8 @@ class HelpFileTest(unittest.TestCase):
         self.assertEqual(sorted(set(self.topics()) - set(contents)), [], "topics the contents does not show")
         for topic in OPTIONS_TOPICS:
             self.assertIn(topic, contents, "an Options page's topic is not in the contents")
+        twice = sorted({n for n in self.listed if self.listed.count(n) > 1})
+        self.assertEqual(twice, [], "files the help file's directory holds more than once")
 
     def test_every_link_and_picture_of_every_topic_leads_into_the_file(self):
         pages = {topic: parse(self.folder / topic) for topic in self.topics()}
