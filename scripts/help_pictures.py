@@ -23,7 +23,7 @@ from harness import (CHOOSER_CLASS, IDCANCEL, LIBRARY_CLASS, MAIN_CLASS, TRAY_CL
                      WM_COMMAND, E2ETestCase, log, stop_shared_display, wait_until, wineserver_kill)
 
 # Command numbers of the main window's buttons and menu items: 100 + the command.
-SHAPE_COMMAND, AUDIO_COMMAND, OPTIONS_COMMAND = 103, 105, 107
+SHAPE_COMMAND, VIDEO_COMMAND, AUDIO_COMMAND, OPTIONS_COMMAND = 103, 104, 105, 107
 VIDEO_REGION_CLASS = "HarrowmedeVideoRegion"
 AUDIO_CLASS = "HarrowmedeAudioRecord"
 OVERLAY_CLASS, OVERLAY_PANEL_CLASS = "TCaptureForm", "TCaptureFormPanel"
@@ -187,7 +187,7 @@ class HelpPictures(E2ETestCase):
 
     def video(self):
         self.driver.wait_window(MAIN_CLASS, "--visible")
-        self.command(100 + 4)
+        self.command(VIDEO_COMMAND)
         self.shoot("video-bar", self.window_rect(VIDEO_BAR_CLASS))
         bar, region = self.window_rect(VIDEO_BAR_CLASS), self.window_rect(VIDEO_REGION_CLASS)
         both = (min(bar[0], region[0]) - 8, min(bar[1], region[1]) - 8, max(bar[2], region[2]) + 8,

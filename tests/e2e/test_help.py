@@ -7,6 +7,7 @@ read with chmls (fp-utils), which nobody here wrote. Under Wine the platform's
 help viewer opens it with that title."""
 
 import re
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -22,7 +23,8 @@ TITLE = "Harrowmede Screen Capture Help"
 OPTIONS_TOPICS = ["options-interface.htm", "options-hotkeys.htm", "options-output.htm", "options-video.htm",
                   "options-audio.htm"]
 VIEWER_CLASS = "HH Parent"
-SYSTEM_TITLE_CODE = 3  # the title's entry in the file's #SYSTEM record
+# Entries of the file's #SYSTEM record.
+SYSTEM_DEFAULT_TOPIC_CODE, SYSTEM_TITLE_CODE = 2, 3
 
 
 def chmls(*args):
@@ -81,7 +83,6 @@ class HelpFileTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        import shutil
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def topics(self):
@@ -127,7 +128,7 @@ class HelpFileTest(unittest.TestCase):
     def test_the_file_carries_its_title_and_default_topic(self):
         entries = system_entries((self.folder / "#SYSTEM").read_bytes())
         self.assertEqual(entries.get(SYSTEM_TITLE_CODE, b"").rstrip(b"\0").decode("latin-1"), TITLE)
-        default = entries.get(2, b"").rstrip(b"\0").decode("latin-1")
+        default = entries.get(SYSTEM_DEFAULT_TOPIC_CODE, b"").rstrip(b"\0").decode("latin-1")
         self.assertIn(default, self.names, "the default topic is not in the file")
 
 
