@@ -26,6 +26,8 @@ cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DHSC_GEN_DIR="$build/gen" -DHSC_DIST_DIR="$dist" "${launcher[@]}" >/dev/null
 cmake --build "$build/win" -j "$jobs"
 
+"$root/scripts/build_help.sh" "$build" "$dist"
+
 # The installer and the portable zip of the program folder, named by the version.
 version=$(sed -n 's/^#define HSC_VERSION_TEXT "\(.*\)"$/\1/p' "$build/win/generated/Version.h")
 package=$build/package
