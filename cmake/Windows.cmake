@@ -64,7 +64,7 @@ if(TARGET assets)
 endif()
 target_link_libraries(ScreenCapture PRIVATE platform)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc PROPERTIES
-  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest;${CMAKE_SOURCE_DIR}/res/VersionInfo.rc.h")
+  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest;${CMAKE_SOURCE_DIR}/res/VersionInfo.rci")
 target_include_directories(ScreenCapture PRIVATE ${HSC_GEN_DIR} ${CMAKE_SOURCE_DIR}/res
                            ${CMAKE_BINARY_DIR}/generated)
 
