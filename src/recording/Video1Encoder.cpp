@@ -341,8 +341,8 @@ void Video1Encoder::EncodeBand(Band& band, const std::uint8_t* bottomUpPixels, i
             continue;
         }
         const std::size_t firstIndex = static_cast<std::size_t>(by) * blocksWide;
-        if (stripSame &&
-            std::all_of(&codeLength_[firstIndex], &codeLength_[firstIndex + blocksWide], [](std::uint8_t n) { return n != 0; })) {
+        if (stripSame && std::all_of(&codeLength_[firstIndex], &codeLength_[firstIndex + blocksWide],
+                                     [](std::uint8_t n) { return n != 0; })) {
             for (std::size_t index = firstIndex; index < firstIndex + blocksWide; ++index) {
                 beforeCoded();
                 out.Code(codes_.data() + index * kMaxBlockBytes, codeLength_[index]);

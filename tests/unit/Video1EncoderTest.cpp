@@ -354,12 +354,12 @@ TEST(Video1EncoderSameSamples, AsBeforeWhateverTheBandsAndThreads) {
         Video1Encoder::Parallel parallel;
     };
     const Case cases[] = {
-        {256, 128, 6550, 5, {}},         // the recorder's settings
-        {256, 128, 6550, 1, {2, 32}},    // every frame a key frame, a band per block row
-        {256, 128, 10000, 3, {3, 5}},    // bands of unequal height, two workers
-        {256, 128, 0, 0, {1, 1}},        // one band on the calling thread
-        {1024, 64, 8000, 4, {2, 16}},    // rows of 256 blocks: runs over the longest skip code
-        {12, 16, 6550, 2, {4, 8}},       // fewer block rows than bands asked for
+        {256, 128, 6550, 5, {}},       // the recorder's settings
+        {256, 128, 6550, 1, {2, 32}},  // every frame a key frame, a band per block row
+        {256, 128, 10000, 3, {3, 5}},  // bands of unequal height, two workers
+        {256, 128, 0, 0, {1, 1}},      // one band on the calling thread
+        {1024, 64, 8000, 4, {2, 16}},  // rows of 256 blocks: runs over the longest skip code
+        {12, 16, 6550, 2, {4, 8}},     // fewer block rows than bands asked for
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " quality " +
