@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Screen recorder under Wine: a recording of the whole screen while a window
-covering it moves its picture every 25 ms, at 10 and 20 frames per second.
+covering it scrolls a page of text every slot (or, --content cells, flips cells
+and moves a bar every 25 ms), at 20, 30 and 60 frames per second.
 
 Each run is record_bench.exe (bench/win/record_bench.cpp, linked with the
 program's code) in its own process, on a private Xvfb display of each size, in a
@@ -12,7 +13,11 @@ GDI objects and memory at a tenth of the recording and at its end. The baseline
 in the same run is the grab alone, which no recorder can go below: its share of
 a pass says what the recorder adds. Prints the median and range over the runs.
 
-Usage: bench/recorder.py [--runs N] [--seconds S] [--sizes 1280x800,1920x1080]
+The dropped slots are the share of the recording's slots with no frame of their
+own (goal: at most 1 % at 30 per second; 60 per second is the stretch goal).
+
+Usage: bench/recorder.py [--runs N] [--seconds S] [--sizes 1920x1080] [--rates 20,30,60]
+                         [--content scroll|cells]
 (after scripts/build.sh; BUILD_DIR as there)
 """
 
@@ -28,10 +33,10 @@ FIELDS = ("frames", "dropped", "failed", "grab", "marks", "encode", "write", "st
           "mem_first", "mem_end", "bytes")
 
 
-def run_once(prefix, env, fps, seconds):
+def run_once(prefix, env, fps, seconds, content):
     exe = harness.HELPERS_DIR / "record_bench.exe"
-    status, out, err = harness.run_wine(["wine", str(exe), str(fps), str(seconds), r"C:\record_bench.avi"], env,
-                                        harness.scaled(seconds + 120))
+    status, out, err = harness.run_wine(["wine", str(exe), str(fps), str(seconds), r"C:\record_bench.avi", content],
+                                        env, harness.scaled(seconds + 120))
     lines = [line for line in out.splitlines() if line.startswith("fps=")]
     if status != 0 or not lines:
         sys.exit(f"record_bench.exe failed ({status}): {out}{err}")
@@ -47,7 +52,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=3, help="recordings of each kind (default 3)")
     parser.add_argument("--seconds", type=int, default=60, help="length of each recording (default 60)")
-    parser.add_argument("--sizes", default="1280x800,1920x1080", help="screen sizes (default 1280x800,1920x1080)")
+    parser.add_argument("--sizes", default="1920x1080", help="screen sizes (default 1920x1080)")
+    parser.add_argument("--rates", default="20,30,60", help="frames per second (default 20,30,60)")
+    parser.add_argument("--content", default="scroll", choices=("scroll", "cells"),
+                        help="what moves on the screen (default scroll)")
     args = parser.parse_args()
     if not (harness.HELPERS_DIR / "record_bench.exe").exists():
         sys.exit("record_bench.exe is missing: build first (scripts/build.sh)")
@@ -56,19 +64,22 @@ def main():
         prefix = harness.copy_prefix(display, harness.WORK_DIR / "prefixes" / f"bench-recorder-{size[0]}x{size[1]}")
         env = harness.wine_env(prefix, display)
         try:
-            for fps in (10, 20):
-                runs = [run_once(prefix, env, fps, args.seconds) for _ in range(args.runs)]
+            for fps in [int(rate) for rate in args.rates.split(",")]:
+                runs = [run_once(prefix, env, fps, args.seconds, args.content) for _ in range(args.runs)]
                 slots = [run["frames"] + run["dropped"] for run in runs]
                 dropped = [100 * run["dropped"] / max(s, 1) for run, s in zip(runs, slots)]
                 per_pass = [run["grab"] + run["marks"] + run["encode"] + run["write"] for run in runs]
                 grab_share = [100 * run["grab"] / p for run, p in zip(runs, per_pass)]
-                print(f"{size[0]}x{size[1]} at {fps}/s, {args.seconds} s, {args.runs} runs: median [min..max]")
+                print(f"{size[0]}x{size[1]} at {fps}/s, {args.content}, {args.seconds} s, {args.runs} runs:"
+                      " median [min..max]")
                 print(f"  frames {summary(runs, 'frames')}  dropped slots {summary(runs, 'dropped')}"
-                      f" ({statistics.median(dropped):.2f} %, goal <= 1 % at 10/s)  failed grabs {summary(runs, 'failed')}")
+                      f" ({statistics.median(dropped):.2f} % [{min(dropped):.2f}..{max(dropped):.2f}],"
+                      f" goal <= 1 % at 30/s)  failed grabs {summary(runs, 'failed')}")
                 print(f"  ms per frame: grab {summary(runs, 'grab')}  marks {summary(runs, 'marks')}"
                       f"  encode {summary(runs, 'encode')}  write {summary(runs, 'write')}"
-                      f"  (baseline, the grab alone: {statistics.median(grab_share):.0f} % of a pass;"
-                      f" slot {1000 / fps:.0f} ms)")
+                      f"  (baseline, the grab alone: {statistics.median(grab_share):.0f} %"
+                      f" [{min(grab_share):.0f}..{max(grab_share):.0f}] of a pass"
+                      f" of {statistics.median(per_pass):.1f} ms; slot {1000 / fps:.1f} ms)")
                 print(f"  stop latency ms {summary(runs, 'stop')}  file bytes {summary(runs, 'bytes')}")
                 print(f"  GDI objects {summary(runs, 'gdi_first')} -> {summary(runs, 'gdi_end')}"
                       f"  memory KB {summary(runs, 'mem_first')} -> {summary(runs, 'mem_end')}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The program's Video 1 encoder against ffmpeg's (-c:v msvideo1) on the same frames, in the same run.
 
-Usage: bench/video1.py [--runs N] [--frames F] [--quality Q] [--key-frames K] [--sequences testsrc2,screen]
+Usage: bench/video1.py [--runs N] [--frames F] [--quality Q] [--key-frames K]
+                       [--sequences testsrc2,screen,still] [--against before,ffmpeg]
 
 Two 1920 x 1080 sequences of F frames (default 50): ffmpeg's testsrc2 pattern and a
 screen-like one (a static desktop with a window dragged across it and the pointer
@@ -17,6 +18,16 @@ spread (lowest..highest), with the ratio of each run's pair. PSNR (ffmpeg's psnr
 filter on the decoded frames against the source) and file size are those of the last
 run (both encoders are deterministic). Goals: at least 10x ffmpeg's frame rate, a
 PSNR no lower than its, files at most 1.25x its size.
+
+Against "before" (the encoder as it was before it reused the codes of unchanged
+blocks in key frames and coded in bands on two threads, kept in
+tests/unit/Video1Reference.h), in the same process, taking turns frame by frame, on
+the same two sequences and on "still" (the screen sequence's desktop unchanged, a key
+frame every frame): frames per second after the first frame (which has nothing to
+reuse) on the clock and by processor time (both threads' time counts), the first
+frame's ratio, and whether every sample is the same byte for byte (so the same
+quality and size). Goal: key frames of the still desktop at least 5x faster on the
+clock; the same bytes on every sequence.
 """
 
 import argparse
@@ -53,7 +64,7 @@ def make_sources(names, frames):
                 ffmpeg("-f", "lavfi", "-i", f"testsrc2=size={WIDTH}x{HEIGHT}:rate=10", "-frames:v", str(frames),
                        "-pix_fmt", "bgr0", "-f", "rawvideo", str(path))
             else:
-                subprocess.run([str(PROGRAM), "screen", str(path), str(frames)], check=True)
+                subprocess.run([str(PROGRAM), name, str(path), str(frames)], check=True)
         sources[name] = path
     return sources
 
@@ -83,6 +94,35 @@ def theirs(source, frames, key_frames, avi):
     return tuple(frames / max(t - r, 1e-6) for t, r in zip(total, reading))
 
 
+def versus_before(source, quality, key_frames):
+    """One run of the encoder against the one before, frame by frame in one process."""
+    out = subprocess.run([str(PROGRAM), "versus", str(source), str(WIDTH), str(HEIGHT), str(quality),
+                          str(key_frames)], check=True, capture_output=True, text=True).stdout
+    fields = re.search(r"frames (\d+) first (\S+) (\S+) (\S+) (\S+) rest (\S+) (\S+) (\S+) (\S+) "
+                       r"bytes (\d+) (\d+) different (\d+)", out).groups()
+    frames = int(fields[0])
+    first = [float(v) for v in fields[1:5]]  # ours clock, ours processor, before clock, before processor
+    rest = [float(v) for v in fields[5:9]]
+    return {"fps": [(frames - 1) / max(v, 1e-9) for v in rest], "first_ratio": first[2] / max(first[0], 1e-9),
+            "bytes": (int(fields[9]), int(fields[10])), "different": int(fields[11]), "frames": frames}
+
+
+def report_before(name, source, args):
+    key_frames = 1 if name == "still" else args.key_frames
+    runs = [versus_before(source, args.quality, key_frames) for _ in range(args.runs)]
+    print(f"{name} against before, {args.frames} frames {WIDTH}x{HEIGHT}, quality {args.quality}, key frame every "
+          f"{key_frames}, {args.runs} runs: median (lowest..highest)")
+    for i, clock in enumerate(("on the clock", "processor time")):
+        ours, before = [r["fps"][i] for r in runs], [r["fps"][i + 2] for r in runs]
+        ratios = [o / b for o, b in zip(ours, before)]
+        print(f"  frames/s after the first, {clock:14}  ours {spread(ours)}   before {spread(before)}"
+              f"   ratio {spread(ratios)}" + ("   goal >= 5 on the clock" if name == "still" else ""))
+    print(f"  first frame: ratio {spread([r['first_ratio'] for r in runs])}")
+    ours_bytes, before_bytes = runs[-1]["bytes"]
+    print(f"  samples different from before: {max(r['different'] for r in runs)} of {runs[-1]['frames']}"
+          f"   bytes ours {ours_bytes}   before {before_bytes}   goal: the same")
+
+
 def psnr(avi, source):
     log = ffmpeg("-i", str(avi), *RAW, "-i", str(source), "-lavfi", "[0:v]format=bgr0[a];[1:v]format=bgr0[b];[a][b]psnr",
                  "-f", "null", "-", capture=True).stderr
@@ -99,12 +139,19 @@ def main():
     parser.add_argument("--frames", type=int, default=50, help="frames per sequence (default 50)")
     parser.add_argument("--quality", type=int, default=6550, help="the program's quality, 0..10000 (default 6550)")
     parser.add_argument("--key-frames", type=int, default=5, help="a key frame every this many frames (default 5)")
-    parser.add_argument("--sequences", default="testsrc2,screen", help="which sequences (default testsrc2,screen)")
+    parser.add_argument("--sequences", default="testsrc2,screen,still",
+                        help="which sequences (default testsrc2,screen,still; still only against before)")
+    parser.add_argument("--against", default="before,ffmpeg", help="baselines (default before,ffmpeg)")
     args = parser.parse_args()
     if not PROGRAM.exists():
         sys.exit(f"{PROGRAM} is missing: build first (scripts/build.sh)")
 
+    against = args.against.split(",")
     for name, source in make_sources(args.sequences.split(","), args.frames).items():
+        if "before" in against:
+            report_before(name, source, args)
+        if "ffmpeg" not in against or name == "still":
+            continue
         our_avi, their_avi = WORK / f"{name}-ours.avi", WORK / f"{name}-ffmpeg.avi"
         fps = {"ours": ([], []), "ffmpeg": ([], [])}  # per run: (on the clock, by processor time)
         for _ in range(args.runs):

@@ -1,8 +1,12 @@
 // Timing program of bench/recorder.py: records the whole screen while a window
-// covering it moves its picture every 25 ms, and prints one line of figures:
+// covering it changes its picture, and prints one line of figures:
 //   fps=F seconds=S frames=N dropped=D failed=G grab=ms marks=ms encode=ms write=ms
 //   stop=ms gdi_first=N gdi_end=N mem_first=KB mem_end=KB bytes=B
 // (times per written frame; gdi and mem at the first tenth of the recording and at its end).
+//   record_bench.exe FPS SECONDS FILE [cells|scroll]
+// cells: 16 x 16 cells of the left half flip and a white bar moves, every 25 ms (about half
+// of every frame changes); scroll: a page of text-like lines scrolls up by 3 pixels at
+// every slot of the recording (nearly every block changes in every frame).
 #include <windows.h>
 #include <psapi.h>
 
@@ -22,7 +26,9 @@ namespace {
 // about half of every frame changes, as in a busy screen recording.
 class MovingPicture {
 public:
-    MovingPicture(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height) {
+    MovingPicture(int width, int height, bool scroll, UINT intervalMs)
+        : width_(width), height_(height), scroll_(scroll), pixels_(std::size_t(width) * height) {
+        if (scroll_) MakePage();
         WNDCLASSW wc{};
         wc.lpfnWndProc = &MovingPicture::Proc;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -33,7 +39,7 @@ public:
                                 nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-        SetTimer(hwnd_, 1, 25, nullptr);
+        SetTimer(hwnd_, 1, intervalMs, nullptr);
     }
     ~MovingPicture() { DestroyWindow(hwnd_); }
 
@@ -41,6 +47,7 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<MovingPicture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self && msg == WM_TIMER) {
+            ++self->ticks_;
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         }
@@ -51,7 +58,26 @@ private:
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
 
+    // Lines of dark marks on light ground, twice the screen's height so any window of it can be shown.
+    void MakePage() {
+        page_.resize(std::size_t(width_) * height_ * 2);
+        for (int y = 0; y < height_ * 2; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const int line = y / 18, row = y % 18, glyph = x / 8;
+                const std::uint32_t h = (static_cast<std::uint32_t>(line * 131 + glyph) * 2654435761u) >> 7;
+                const bool ink = row > 3 && row < 15 && x % 8 < 6 && (h >> (row + x % 8)) % 3 == 0 && glyph % 13 != 0 &&
+                                 x < width_ - 40 - static_cast<int>(line * 97 % 400);
+                page_[std::size_t(y) * width_ + x] = ink ? 0x202020 : (line % 10 == 0 ? 0xDDE6F0 : 0xFFFFFF);
+            }
+    }
+
     void Paint() {
+        if (scroll_) {
+            // 3 pixels a slot, back to the top after one screen height.
+            const int offset = static_cast<int>(ticks_ * 3 % height_);
+            Show(page_.data() + std::size_t(offset) * width_);
+            return;
+        }
         const int t = static_cast<int>(GetTickCount() / 25);
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
@@ -62,6 +88,10 @@ private:
                 pixels_[std::size_t(y) * width_ + x] = colour;
             }
         }
+        Show(pixels_.data());
+    }
+
+    void Show(const std::uint32_t* topDownPixels) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
         BITMAPINFO info{};
@@ -70,12 +100,14 @@ private:
         info.bmiHeader.biHeight = -height_;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
-        SetDIBitsToDevice(dc, 0, 0, width_, height_, 0, 0, 0, height_, pixels_.data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, width_, height_, 0, 0, 0, height_, topDownPixels, &info, DIB_RGB_COLORS);
         EndPaint(hwnd_, &ps);
     }
 
     int width_, height_;
-    std::vector<std::uint32_t> pixels_;
+    bool scroll_;
+    unsigned ticks_ = 0;
+    std::vector<std::uint32_t> pixels_, page_;
     HWND hwnd_;
 };
 
@@ -106,9 +138,10 @@ int wmain(int argc, wchar_t** argv) {
     const int fps = argc > 1 ? _wtoi(argv[1]) : 10;
     const int seconds = argc > 2 ? _wtoi(argv[2]) : 10;
     const std::wstring path = argc > 3 ? argv[3] : L"record_bench.avi";
+    const bool scroll = argc > 4 && std::wstring(argv[4]) == L"scroll";
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
 
-    MovingPicture picture(width, height);
+    MovingPicture picture(width, height, scroll, scroll ? static_cast<UINT>(1000 / fps) : 25u);
     HWND region = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                                   nullptr, nullptr);
     WaitWithMessages(500);

@@ -8,6 +8,7 @@
 #include "recording/AudioRecorder.h"
 #include "recording/RecordBar.h"
 #include "recording/SoundAppend.h"
+#include "recording/StopSteps.h"
 #include "recording/TScreenCam.h"
 #include "recording/TVideoForm.h"
 #include "ui/Toolbar.h"
@@ -136,10 +137,24 @@ void TVideoAsk::ToolButton1Click() {
     app.MainForm().SetTrayHint(L"Click here to stop recording");
     // Nothing can be pressed until the recording runs: a Stop now would
     // come before the start.
+    const bool takeButtons = ButtonEnabled(kSaveAs);
     for (int id : {kFullScreen, kRecord, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, false);
     region.Hide();
     // The region window's translucent picture leaves the screen before the first frame.
-    if (!WaitWithMessages(100)) return;
+    // Esc or a close meanwhile cancels the start (see FormCloseQuery).
+    starting_ = true;
+    startCancelled_ = false;
+    const bool waited = WaitWithMessages(100);
+    starting_ = false;
+    if (!waited) return;
+    if (startCancelled_) {
+        // Back to the ready bar the close was meant for, then the close itself.
+        for (int id : {kFullScreen, kRecord, kOptions}) EnableButton(id, true);
+        for (int id : {kSaveAs, kOpenFile, kDirectory}) EnableButton(id, takeButtons);
+        app.MainForm().SetTrayHint(kAppTitle);
+        FormCloseQuery();
+        return;
+    }
     SetWindowTextW(Handle(), (std::wstring(kTitle) + L"  ( 00:00:00 )").c_str());
     app.Recorder()->startRecording(region.Handle(), TempVideoPath);
     EnableButton(kStop, true);
@@ -176,22 +191,48 @@ void TVideoAsk::ToolButton2Click() {
 
 void TVideoAsk::StopTake() {
     Application& app = App();
-    TVideoForm& region = app.VideoForm();
     SetStopButton(true);
     KillTimer(Handle(), kTimer1);
     // Until the file is complete nothing may start another take on it.
     EnableButton(kStop, false);
     finishing_ = true;
-    if (app.Recorder()) app.Recorder()->stopRecording();
+    // Whatever a step raises, the steps after it still run and the bar ends stopped and usable.
     std::wstring soundError;
-    if (soundRecording_) {
-        try {
-            StopAudioRecording();
-        } catch (const UserError& e) {
-            soundError = e.Message();
+    const std::vector<std::wstring> failures = RunStopSteps({
+        [&] {
+            if (app.Recorder()) app.Recorder()->stopRecording();
+        },
+        [&] {
+            if (!soundRecording_) return;
             soundRecording_ = false;
-        }
-    }
+            try {
+                StopAudioRecording();
+                soundRecording_ = true;
+            } catch (const UserError& e) {
+                soundError = e.Message();
+            }
+        },
+        [&] { ShowStoppedBar(); },
+        [&] {
+            if (app.Recorder()) app.Recorder()->WaitUntilStopped();
+        },
+        [&] {
+            if (!soundError.empty()) ShowErrorBox(Handle(), L"The sound was not recorded: " + soundError);
+        },
+        [&] {
+            if (soundRecording_) AppendSound();
+        },
+    });
+    soundRecording_ = false;
+    finishing_ = false;
+    for (int id : {kStop, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, true);
+    for (const std::wstring& failure : failures) ShowErrorBox(Handle(), failure);
+    // An Exit that came while the file was being completed goes on now.
+    if (app.QuitRequested) PostMessageW(app.MainForm().Handle(), WM_CLOSE, 0, 0);
+}
+
+void TVideoAsk::ShowStoppedBar() {
+    TVideoForm& region = App().VideoForm();
     region.Hide();
     if (region.Maximized()) {
         region.SetMaximized(false);
@@ -205,15 +246,6 @@ void TVideoAsk::StopTake() {
         SetWindowPos(Handle(), nullptr, rect.left < 0 ? BarLeft : rect.left, rect.top < 0 ? BarTop : rect.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     BringForward();
-
-    if (app.Recorder()) app.Recorder()->WaitUntilStopped();
-    if (!soundError.empty()) ShowErrorBox(Handle(), L"The sound was not recorded: " + soundError);
-    if (soundRecording_) AppendSound();
-    soundRecording_ = false;
-    finishing_ = false;
-    for (int id : {kStop, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, true);
-    // An Exit that came while the file was being completed goes on now.
-    if (app.QuitRequested) PostMessageW(app.MainForm().Handle(), WM_CLOSE, 0, 0);
 }
 
 void TVideoAsk::AppendSound() {
@@ -265,6 +297,11 @@ void TVideoAsk::ToolButton5Click() {
 void TVideoAsk::FormCloseQuery() {
     // The take is being completed: the bar closes once it is.
     if (finishing_) return;
+    // Record is waiting to start: the start is cancelled and Record closes the bar instead.
+    if (starting_) {
+        startCancelled_ = true;
+        return;
+    }
     if (Busy()) {
         if (!ConfirmDiscardRecording(Handle())) return;
         ToolButton2Click();

@@ -54,6 +54,7 @@ private:
     void Timer1Timer();
     void FormCloseQuery();
     void StopTake();
+    void ShowStoppedBar();
     void Restart();
     void AppendSound();
     // Stop's caption and picture: Restart after a take has stopped.
@@ -73,6 +74,8 @@ private:
     bool stopShowsRestart_ = false;
     bool soundRecording_ = false;
     bool finishing_ = false;  // Stop waits for the recording to complete its file
+    bool starting_ = false;   // Record waits for the region window to leave the screen
+    bool startCancelled_ = false;
     std::wstring recordHint_, stopHint_;
 };
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace hsc {
@@ -112,13 +117,22 @@ constexpr std::array<std::array<int, 4>, 4> kQuadrants = {{
 // Writes block words into a buffer that holds a sample's largest size, so no write checks for room.
 class SampleWriter {
 public:
-    explicit SampleWriter(std::vector<std::uint8_t>& buffer) : at_(buffer.data()) {}
+    explicit SampleWriter(std::uint8_t* at) : at_(at) {}
 
     std::uint8_t* At() const { return at_; }
     void Word(std::uint16_t word) {
         at_[0] = static_cast<std::uint8_t>(word);
         at_[1] = static_cast<std::uint8_t>(word >> 8);
         at_ += 2;
+    }
+    void Bytes(const std::uint8_t* bytes, std::size_t count) {
+        std::memcpy(at_, bytes, count);
+        at_ += count;
+    }
+    // A kept block code: its whole slot is copied, a fixed size, which the buffer has room for.
+    void Code(const std::uint8_t* slot, std::size_t length) {
+        std::memcpy(at_, slot, kMaxBlockBytes);
+        at_ += length;
     }
     void Skips(int& run) {
         for (; run > 0; run -= std::min(run, kMaxSkipRun))
@@ -212,32 +226,135 @@ int MaxBlockError(int quality) {
     return 2 + static_cast<int>(loss * loss * 3 / 200000);
 }
 
+int SkipWords(int run) {
+    return (run + kMaxSkipRun - 1) / kMaxSkipRun;
+}
+
 }  // namespace
 
-Video1Encoder::Video1Encoder(int width, int height, int quality, int keyFrameEvery)
+// Runs a job on the calling thread and on every worker at once, and returns when all are done.
+class Video1Encoder::Workers {
+public:
+    explicit Workers(int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    void Run(const std::function<void()>& job) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            busy_ = threads_.size();
+            ++round_;
+        }
+        wake_.notify_all();
+        job();
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Loop() {
+        unsigned seen = 0;
+        for (;;) {
+            const std::function<void()>* job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+                if (stopping_) return;
+                seen = round_;
+                job = job_;
+            }
+            (*job)();
+            std::lock_guard lock(mutex_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void()>* job_ = nullptr;
+    std::size_t busy_ = 0;
+    unsigned round_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+Video1Encoder::Video1Encoder(int width, int height, int quality, int keyFrameEvery, Parallel parallel)
     : width_(width),
       height_(height),
       keyFrameEvery_(keyFrameEvery),
       maxBlockError_(MaxBlockError(quality)),
       previous_(static_cast<std::size_t>(width) * height),
       decoded_(static_cast<std::size_t>(width) * height),
-      // Every block coded at its largest; a skipped one takes a word at most.
-      sample_(static_cast<std::size_t>(width / 4) * (height / 4) * kMaxBlockBytes) {}
+      codes_(static_cast<std::size_t>(width / 4) * (height / 4) * kMaxBlockBytes),
+      codeLength_(static_cast<std::size_t>(width / 4) * (height / 4)) {
+    const int blocksHigh = height / 4, blocksWide = width / 4;
+    const int bands = std::clamp(parallel.bands, 1, blocksHigh);
+    bands_.resize(static_cast<std::size_t>(bands));
+    for (int i = 0; i < bands; ++i) {
+        Band& band = bands_[static_cast<std::size_t>(i)];
+        band.firstRow = i * blocksHigh / bands;
+        band.endRow = (i + 1) * blocksHigh / bands;
+        // Every block coded at its largest (a skipped one takes a word at most), and room to
+        // copy a whole code slot after the last block.
+        band.words.resize(static_cast<std::size_t>(band.endRow - band.firstRow) * blocksWide * kMaxBlockBytes +
+                          kMaxBlockBytes);
+    }
+    const int workers = std::clamp(parallel.threads, 1, bands) - 1;
+    if (workers > 0) workers_ = std::make_unique<Workers>(workers);
+}
 
-Video1Frame Video1Encoder::Encode(const std::uint8_t* bottomUpPixels, int strideBytes) {
-    Video1Frame frame;
-    frame.keyFrame = framesDone_ == 0 || (keyFrameEvery_ > 0 && framesDone_ % keyFrameEvery_ == 0);
-    ++framesDone_;
+Video1Encoder::~Video1Encoder() = default;
 
-    const int blocksWide = width_ / 4, blocksHigh = height_ / 4;
-    SampleWriter out(sample_);
+void Video1Encoder::EncodeBand(Band& band, const std::uint8_t* bottomUpPixels, int strideBytes, bool keyFrame) {
+    const int blocksWide = width_ / 4;
+    SampleWriter out(band.words.data());
+    band.coded = false;
+    band.leadingSkips = 0;
     int skipRun = 0;
-    for (int by = 0; by < blocksHigh; ++by) {
+    // Ends the skip run before a coded block: the band's first one leaves it to the joining.
+    auto beforeCoded = [&] {
+        if (band.coded) return out.Skips(skipRun);
+        band.leadingSkips = std::exchange(skipRun, 0);
+        band.coded = true;
+    };
+    for (int by = band.firstRow; by < band.endRow; ++by) {
+        // A row of blocks whose pixels did not change at all, as most of a screen is, needs no
+        // look at its blocks one by one: skipped, or in a key frame the codes it had.
+        const std::uint8_t* const strip = bottomUpPixels + static_cast<std::ptrdiff_t>(by) * 4 * strideBytes;
+        bool stripSame = true;
+        for (int row = 0; row < 4 && stripSame; ++row)
+            stripSame = std::memcmp(previous_.data() + (static_cast<std::size_t>(by) * 4 + row) * width_,
+                                    strip + static_cast<std::ptrdiff_t>(row) * strideBytes,
+                                    static_cast<std::size_t>(width_) * 4) == 0;
+        if (stripSame && !keyFrame) {
+            skipRun += blocksWide;
+            continue;
+        }
+        const std::size_t firstIndex = static_cast<std::size_t>(by) * blocksWide;
+        if (stripSame && std::all_of(&codeLength_[firstIndex], &codeLength_[firstIndex + blocksWide],
+                                     [](std::uint8_t n) { return n != 0; })) {
+            for (std::size_t index = firstIndex; index < firstIndex + blocksWide; ++index) {
+                beforeCoded();
+                out.Code(codes_.data() + index * kMaxBlockBytes, codeLength_[index]);
+            }
+            continue;
+        }
         for (int bx = 0; bx < blocksWide; ++bx) {
+            const std::size_t index = static_cast<std::size_t>(by) * blocksWide + bx;
             const std::size_t firstPixel = static_cast<std::size_t>(by) * 4 * width_ + bx * 4;
             const BlockPlace place{previous_.data() + firstPixel, decoded_.data() + firstPixel, width_};
             const std::uint8_t* source = bottomUpPixels + static_cast<std::ptrdiff_t>(by) * 4 * strideBytes + bx * 16;
-            bool same = !frame.keyFrame;
+            bool same = true;
             for (int row = 0; row < 4; ++row) {
                 std::uint32_t* previousRow = place.previous + row * width_;
                 const std::uint8_t* sourceRow = source + static_cast<std::ptrdiff_t>(row) * strideBytes;
@@ -245,9 +362,19 @@ Video1Frame Video1Encoder::Encode(const std::uint8_t* bottomUpPixels, int stride
                 same = false;
                 std::memcpy(previousRow, sourceRow, 16);
             }
+            std::uint8_t* code = codes_.data() + index * kMaxBlockBytes;
             if (same) {
-                ++skipRun;
-                continue;
+                if (!keyFrame) {
+                    ++skipRun;
+                    continue;
+                }
+                if (codeLength_[index]) {
+                    beforeCoded();
+                    out.Code(code, codeLength_[index]);
+                    continue;
+                }
+            } else {
+                codeLength_[index] = 0;
             }
             Block block;
             for (int i = 0; i < 16; ++i) {
@@ -256,16 +383,63 @@ Video1Frame Video1Encoder::Encode(const std::uint8_t* bottomUpPixels, int stride
                 block.c[1][i] = kTo5[(pixel >> 8) & 0xFF];
                 block.c[2][i] = kTo5[pixel & 0xFF];
             }
-            if (!frame.keyFrame && ErrorAgainst(block, place.decoded, width_) <= maxBlockError_) {
+            if (!keyFrame && ErrorAgainst(block, place.decoded, width_) <= maxBlockError_) {
                 ++skipRun;
                 continue;
             }
-            out.Skips(skipRun);
+            beforeCoded();
+            std::uint8_t* const start = out.At();
             CodeBlock(block, maxBlockError_, out, place);
+            codeLength_[index] = static_cast<std::uint8_t>(out.At() - start);
+            std::memcpy(code, start, codeLength_[index]);
         }
     }
-    out.Skips(skipRun);
-    frame.data.assign(sample_.data(), out.At());
+    band.trailingSkips = skipRun;
+    band.used = static_cast<std::size_t>(out.At() - band.words.data());
+}
+
+Video1Frame Video1Encoder::Encode(const std::uint8_t* bottomUpPixels, int strideBytes) {
+    Video1Frame frame;
+    frame.keyFrame = framesDone_ == 0 || (keyFrameEvery_ > 0 && framesDone_ % keyFrameEvery_ == 0);
+    ++framesDone_;
+
+    std::atomic<std::size_t> next{0};
+    const std::function<void()> takeBands = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < bands_.size();)
+            EncodeBand(bands_[i], bottomUpPixels, strideBytes, frame.keyFrame);
+    };
+    if (workers_)
+        workers_->Run(takeBands);
+    else
+        takeBands();
+
+    // Join the bands: a skip run that ends a band goes on into the next one.
+    const int blocksWide = width_ / 4;
+    std::size_t size = 0;
+    int run = 0;
+    for (const Band& band : bands_) {
+        if (!band.coded) {
+            run += (band.endRow - band.firstRow) * blocksWide;
+            continue;
+        }
+        size += 2 * SkipWords(run + band.leadingSkips) + band.used;
+        run = band.trailingSkips;
+    }
+    size += 2 * SkipWords(run);
+    frame.data.resize(size);
+    SampleWriter out(frame.data.data());
+    run = 0;
+    for (const Band& band : bands_) {
+        if (!band.coded) {
+            run += (band.endRow - band.firstRow) * blocksWide;
+            continue;
+        }
+        run += band.leadingSkips;
+        out.Skips(run);
+        out.Bytes(band.words.data(), band.used);
+        run = band.trailingSkips;
+    }
+    out.Skips(run);
     return frame;
 }
 

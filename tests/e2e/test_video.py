@@ -207,6 +207,23 @@ class VideoTest(VideoBar, E2ETestCase):
         self.driver.wait_window(MAIN_CLASS)
         wait_until(lambda: not self.temp_avi.exists(), 60, what="temp.avi discarded")
 
+    def test_esc_during_the_start_wait_cancels_the_start(self):
+        self.start_app()
+        self.open_bar()
+        # F8 presses Record, which waits 100 ms for the region window to leave the screen; Esc typed
+        # right behind it is queued behind the hot key's report, so it comes during that wait.
+        self.display.xdotool("key", "--delay", "0", "F8", "Escape")
+        self.driver.wait_window(VIDEO_BAR, "--hidden")
+        self.driver.wait_window(MAIN_CLASS)
+        self.assertEqual(self.driver.dialogs(), [], "Esc during the start asked or reported something")
+        # The Video command finds the bar ready, as before Record: no take runs behind it.
+        self.open_bar()
+        record = self.driver.toolbar(VIDEO_BAR)[1]
+        self.assertTrue(record["enabled"], f"Record is not enabled after the cancel: {record}")
+        self.assertEqual((self.stop_state()["enabled"], self.stop_button()), (False, "Stop"))
+        self.assertIsNone(self.elapsed(), "the caption counts a recording")
+        self.assertFalse(self.temp_avi.exists(), "a take was recorded after the cancel")
+
     def test_a_click_on_the_tray_icon_stops_the_recording(self):
         self.start_app()
         self.open_bar()

@@ -17,6 +17,7 @@
 
 #include "MixHash.h"
 #include "Video1Avi.h"
+#include "Video1Reference.h"
 #include "recording/Video1Encoder.h"
 
 using namespace hsc;
@@ -311,6 +312,70 @@ TEST_F(Video1EncoderTest, SkippedBlocksDoNotDriftFromTheSource) {
             return v << 16 | v << 8 | v;
         }));
     ExpectDecodes(pictures, EncodeAll(pictures, 8000, 0), 27);
+}
+
+// A sequence that gives every decision of the encoder work: lossy shading under noise (so
+// blocks are skipped by their error as well as by equal pixels), a box moving across it, a
+// patch that brightens by one a frame (pixels that change but stay within the allowance, then
+// leave it), a frame repeated unchanged, a frame changed in its top rows only, and long still
+// stretches whose skip runs pass over many band edges and the longest run code.
+std::vector<Picture> MovingSequence(int width, int height, int frames) {
+    const Picture ground = Make(width, height, [](int x, int y) {
+        const std::uint32_t n = MixHash(y * 7919 + x) & 0x070707;
+        return static_cast<std::uint32_t>((30 + x % 200) << 16 | (50 + y % 180) << 8 | (220 - (x + y) % 150)) ^ n;
+    });
+    std::vector<Picture> pictures;
+    for (int f = 0; f < frames; ++f) {
+        if (f % 6 == 3) {  // the frame before, unchanged
+            pictures.push_back(pictures.back());
+            continue;
+        }
+        Picture p = ground;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t& pixel = p.pixels[y * width + x];
+                if (x >= f * 13 % width && x < f * 13 % width + 24 && y >= 8 + f * 3 && y < 40 + f * 3)
+                    pixel = ExactFromHash(MixHash(f) + (x / 4) * 3);
+                else if (x < 40 && y < 40)
+                    pixel += static_cast<std::uint32_t>(f * 0x010101);
+                else if (f % 6 == 5 && y >= height - 8)
+                    pixel ^= 0x300000;
+            }
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+TEST(Video1EncoderSameSamples, AsBeforeWhateverTheBandsAndThreads) {
+    // The reference is the encoder as it was when it coded every block of a key frame
+    // anew on one thread; the samples must not change by a byte.
+    struct Case {
+        int width, height, quality, keyFrameEvery;
+        Video1Encoder::Parallel parallel;
+    };
+    const Case cases[] = {
+        {256, 128, 6550, 5, {}},       // the recorder's settings
+        {256, 128, 6550, 1, {2, 32}},  // every frame a key frame, a band per block row
+        {256, 128, 10000, 3, {3, 5}},  // bands of unequal height, two workers
+        {256, 128, 0, 0, {1, 1}},      // one band on the calling thread
+        {1024, 64, 8000, 4, {2, 16}},  // rows of 256 blocks: runs over the longest skip code
+        {12, 16, 6550, 2, {4, 8}},     // fewer block rows than bands asked for
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " quality " +
+                     std::to_string(c.quality) + " key every " + std::to_string(c.keyFrameEvery) + ", " +
+                     std::to_string(c.parallel.threads) + " threads, " + std::to_string(c.parallel.bands) + " bands");
+        const std::vector<Picture> pictures = MovingSequence(c.width, c.height, 24);
+        Video1Encoder encoder(c.width, c.height, c.quality, c.keyFrameEvery, c.parallel);
+        hsc::testing::reference::ReferenceVideo1Encoder reference(c.width, c.height, c.quality, c.keyFrameEvery);
+        for (std::size_t f = 0; f < pictures.size(); ++f) {
+            const auto* pixels = reinterpret_cast<const std::uint8_t*>(pictures[f].pixels.data());
+            const Video1Frame ours = encoder.Encode(pixels, c.width * 4);
+            const Video1Frame expected = reference.Encode(pixels, c.width * 4);
+            EXPECT_EQ(ours.keyFrame, expected.keyFrame) << "frame " << f;
+            ASSERT_EQ(ours.data, expected.data) << "frame " << f;
+        }
+    }
 }
 
 }  // namespace

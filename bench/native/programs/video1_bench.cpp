@@ -7,6 +7,14 @@
 //       writes them into an AVI and prints the frame count, the encoding seconds on the
 //       clock and of processor time (the encoder's own calls only, not reading or writing
 //       files) and the sample bytes.
+//   video1_bench still OUT.raw [FRAMES]
+//       writes the screen-like sequence's desktop, FRAMES times, unchanged.
+//   video1_bench versus IN.raw WIDTH HEIGHT QUALITY KEYFRAMES
+//       encodes the frames with the encoder and with the encoder as it was before it reused
+//       unchanged blocks' codes and coded in bands (tests/unit/Video1Reference.h), taking
+//       turns frame by frame, checks that the samples are the same byte for byte, and prints
+//       the encoding seconds of each on the clock and of processor time, for the first frame
+//       and for the rest apart (the first has nothing to reuse).
 #include <chrono>
 #include <ctime>
 #include <cstdint>
@@ -19,6 +27,7 @@
 
 #include "MixHash.h"
 #include "Video1Avi.h"
+#include "Video1Reference.h"
 #include "recording/Video1Encoder.h"
 
 namespace {
@@ -102,6 +111,53 @@ int WriteScreen(const char* path, int frames) {
     return out ? 0 : 1;
 }
 
+int WriteStill(const char* path, int frames) {
+    const Picture desktop = Desktop();
+    std::ofstream out(path, std::ios::binary);
+    for (int f = 0; f < frames; ++f)
+        out.write(reinterpret_cast<const char*>(desktop.data()), static_cast<std::streamsize>(desktop.size() * 4));
+    return out ? 0 : 1;
+}
+
+// Seconds on the clock and of processor time of the calls timed with it.
+struct Spent {
+    double clock = 0, processor = 0;
+
+    template <typename F>
+    auto Time(F&& call) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startProcessor = std::clock();
+        auto result = call();
+        processor += static_cast<double>(std::clock() - startProcessor) / CLOCKS_PER_SEC;
+        clock += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    }
+};
+
+int Versus(const char* in, int width, int height, int quality, int keyFrames) {
+    std::ifstream source(in, std::ios::binary);
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 4;
+    std::vector<std::uint8_t> topDown(frameBytes), bottomUp(frameBytes);
+    hsc::Video1Encoder encoder(width, height, quality, keyFrames);
+    hsc::testing::reference::ReferenceVideo1Encoder reference(width, height, quality, keyFrames);
+    Spent ours[2], theirs[2];  // the first frame, the rest
+    std::size_t frames = 0, ourBytes = 0, theirBytes = 0, different = 0;
+    while (source.read(reinterpret_cast<char*>(topDown.data()), static_cast<std::streamsize>(frameBytes))) {
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) std::memcpy(&bottomUp[(height - 1 - y) * row], &topDown[y * row], row);
+        const int part = frames++ == 0 ? 0 : 1;
+        const hsc::Video1Frame a = ours[part].Time([&] { return encoder.Encode(bottomUp.data(), width * 4); });
+        const hsc::Video1Frame b = theirs[part].Time([&] { return reference.Encode(bottomUp.data(), width * 4); });
+        ourBytes += a.data.size();
+        theirBytes += b.data.size();
+        different += a.data != b.data || a.keyFrame != b.keyFrame;
+    }
+    std::printf("frames %zu first %.6f %.6f %.6f %.6f rest %.6f %.6f %.6f %.6f bytes %zu %zu different %zu\n", frames,
+                ours[0].clock, ours[0].processor, theirs[0].clock, theirs[0].processor, ours[1].clock,
+                ours[1].processor, theirs[1].clock, theirs[1].processor, ourBytes, theirBytes, different);
+    return frames < 2 ? 1 : 0;
+}
+
 int Encode(const char* in, int width, int height, int quality, int keyFrames, const char* aviPath) {
     std::ifstream source(in, std::ios::binary);
     const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 4;
@@ -134,10 +190,15 @@ int Encode(const char* in, int width, int height, int quality, int keyFrames, co
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "screen" && (argc == 3 || argc == 4)) return WriteScreen(argv[2], argc == 4 ? std::atoi(argv[3]) : 50);
+    if (mode == "still" && (argc == 3 || argc == 4)) return WriteStill(argv[2], argc == 4 ? std::atoi(argv[3]) : 50);
+    if (mode == "versus" && argc == 7)
+        return Versus(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     if (mode == "encode" && argc == 8)
         return Encode(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), argv[7]);
     std::fprintf(stderr,
                  "usage: video1_bench screen OUT.raw [FRAMES]\n"
-                 "       video1_bench encode IN.raw WIDTH HEIGHT QUALITY KEYFRAMES OUT.avi\n");
+                 "       video1_bench encode IN.raw WIDTH HEIGHT QUALITY KEYFRAMES OUT.avi\n"
+                 "       video1_bench still OUT.raw [FRAMES]\n"
+                 "       video1_bench versus IN.raw WIDTH HEIGHT QUALITY KEYFRAMES\n");
     return 2;
 }
