@@ -57,7 +57,7 @@ class InstallerTest(E2ETestCase):
         self.assertEqual(self.entry(root, "UninstallString"), f'"{windows_folder}\\Uninstall.exe"')
         size = self.entry(root, "EstimatedSize")
         self.assertIsNotNone(size, "no EstimatedSize in the entry")
-        self.assertGreater(int(size, 0), 500, "EstimatedSize (KB) smaller than the program itself")
+        self.assertGreater(size, 500, "EstimatedSize (KB) smaller than the program itself")
 
     def test_a_user_installs_uses_updates_and_removes_the_program_without_administrator_rights(self):
         folder = self.user_folder("Local", "Programs", PRODUCT)
@@ -70,9 +70,10 @@ class InstallerTest(E2ETestCase):
         self.assertEqual(self.prefix.reg_query(RUN_KEY, PRODUCT), ("REG_SZ", program))
 
         with self.subTest("the installed program starts and captures"):
+            self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)  # keep the capture, no chooser
             app = self.start_app(command=["wine", program])
             self.capture_full_screen()
-            wait_until(lambda: self.capture_names(), 60, what="a capture file")
+            self.assertEqual(self.capture_names(), ["0.bmp"])
             self.quit_app(app)
         captures = self.capture_names()
         self.prefix.preset_ini("Config.ini", "OutPut", "Jpg", "55")
