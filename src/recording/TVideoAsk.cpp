@@ -141,6 +141,8 @@ void TVideoAsk::ToolButton1Click() {
     // The region window's translucent picture leaves the screen before the first frame.
     if (!WaitWithMessages(100)) return;
     SetWindowTextW(Handle(), (std::wstring(kTitle) + L"  ( 00:00:00 )").c_str());
+    // A take that was cut off is never overwritten: it is set aside first.
+    app.RecoverUnfinishedTake();
     app.Recorder()->startRecording(region.Handle(), TempVideoPath);
     EnableButton(kStop, true);
     SetTimer(Handle(), kTimer1, 1000, nullptr);
