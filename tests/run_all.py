@@ -266,7 +266,7 @@ def _kill_e2e_leftovers():
     harness.remove_stale_prefixes()
 
 
-FUZZ_TARGETS = ("bmp", "settings", "wav")
+FUZZ_TARGETS = ("avi", "bmp", "settings", "wav")
 
 
 def run_fuzz(patterns):

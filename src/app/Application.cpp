@@ -3,6 +3,7 @@
 #include "app/Application.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
@@ -12,6 +13,7 @@
 #include "effects/TTextForm.h"
 #include "recording/TAudioForm.h"
 #include "recording/TScreenCam.h"
+#include "recording/TakeRecovery.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
 #include "settings/CaptureFolderWatch.h"
@@ -72,6 +74,12 @@ void Application::CreateWindows() {
     audioForm_ = std::make_unique<TAudioForm>(mainForm_->ImageList4());
     WindowsReady = true;
     ShowSettingsProblems();
+    RecoverUnfinishedTake();
+}
+
+void Application::RecoverUnfinishedTake() {
+    const std::optional<std::wstring> kept = hsc::RecoverUnfinishedTake(UserDataFolder + L"temp.avi");
+    if (kept) mainForm_->ShowTrayBalloon(L"Recording recovered", L"A recording that was cut off is kept in " + *kept);
 }
 
 void Application::ChooseCaptureFolder(const std::wstring& folder, bool present) {

@@ -70,6 +70,9 @@ public:
     // Values of the settings files that could not be used, damaged files set
     // aside: each is told once, in one box once every window exists.
     void ReportSettingsProblems(const SettingsProblems& problems);
+    // A video take that was cut off (temp.avi still marked unfinished) is
+    // repaired, set aside under a dated name and named once in the tray.
+    void RecoverUnfinishedTake();
 
     // Program-wide state, under the names the rest of the program knows it by.
     std::wstring UserDataFolder;

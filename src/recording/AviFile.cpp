@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "image/ImageFiles.h"
+
 namespace hsc {
 namespace {
 
@@ -68,6 +70,41 @@ AVISTREAMINFOW Video1StreamInfo(int width, int height, int framesPerSecond) {
     info.dwSuggestedBufferSize = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 2;
     SetRect(&info.rcFrame, 0, 0, width, height);
     return info;
+}
+
+namespace {
+
+[[noreturn]] void ThrowWriteError(const wchar_t* step) {
+    const DWORD error = GetLastError();
+    throw AviWriteError(std::wstring(step) + L": " + SystemErrorText(error));
+}
+
+}  // namespace
+
+FileAviSink::FileAviSink(const std::wstring& path)
+    : file_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (!file_) ThrowWriteError(L"Creating the file");
+}
+
+void FileAviSink::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file_.Get(), at, nullptr, FILE_BEGIN)) ThrowWriteError(L"Writing the file");
+    while (!bytes.empty()) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file_.Get(), bytes.data(), part, &written, nullptr)) ThrowWriteError(L"Writing the file");
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            ThrowWriteError(L"Writing the file");
+        }
+        bytes = bytes.subspan(written);
+    }
+}
+
+void FileAviSink::Flush() {
+    if (!FlushFileBuffers(file_.Get())) ThrowWriteError(L"Writing the file");
 }
 
 UniqueAviFile CreateAviFile(const std::wstring& path) {

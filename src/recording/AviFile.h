@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "recording/AviWriter.h"
 #include "ui/Handles.h"
 
 namespace hsc {
@@ -44,5 +45,18 @@ AVISTREAMINFOW Video1StreamInfo(int width, int height, int framesPerSecond);
 // A new AVI file at path, replacing one that is there.
 UniqueAviFile CreateAviFile(const std::wstring& path);
 UniqueAviStream CreateAviStream(PAVIFILE file, AVISTREAMINFOW info, const void* format, LONG formatSize);
+
+// A new file at path for the program's AVI writer. Creating it never touches
+// a file there that another program holds open. Failures raise AviWriteError
+// with the step and the system's words.
+class FileAviSink : public AviSink {
+public:
+    explicit FileAviSink(const std::wstring& path);
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+    void Flush() override;
+
+private:
+    UniqueFile file_;
+};
 
 }  // namespace hsc

@@ -2,6 +2,7 @@
 
 #include "recording/TRecordAVIThread.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "recording/AviFile.h"
@@ -14,6 +15,21 @@ namespace {
 
 // Video for Windows 1.10 or later.
 constexpr WORD kOldestVideoForWindows = 0x010A;
+// The file is brought up to date (indexes, header) this often, so a crash loses
+// less than two seconds; the free space is checked as often.
+constexpr std::uint64_t kCommitMs = 1000;
+// A recording stops before the disk has less room than the next minute needs, and never less than this.
+constexpr std::uint64_t kLeastFreeBytes = 100ull << 20;
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+// Free bytes for the caller on the disk of folder; none when the system cannot say.
+std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(folder.empty() ? nullptr : folder.c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return available.QuadPart;
+}
 
 // Milliseconds on the performance counter.
 class Stopwatch {
@@ -127,9 +143,9 @@ private:
 class RecordingPasses : public FramePasses {
 public:
     RecordingPasses(const RecordJob& job, TFlashingWnd* marks, ScreenGrabber& grabber, Video1Encoder& encoder,
-                    PAVISTREAM stream, const std::atomic<bool>& stop, HANDLE stopEvent, RecordOutcome& timings)
-        : job_(job), marks_(marks), grabber_(grabber), encoder_(encoder), stream_(stream), stop_(stop),
-          stopEvent_(stopEvent), timings_(timings), rect_(job.recorded) {}
+                    AviWriter& writer, const std::atomic<bool>& stop, HANDLE stopEvent, RecordOutcome& timings)
+        : job_(job), marks_(marks), grabber_(grabber), encoder_(encoder), writer_(writer), stop_(stop),
+          stopEvent_(stopEvent), timings_(timings), rect_(job.recorded), folder_(FolderOf(job.fileName)) {}
 
     std::uint64_t Now() override { return static_cast<std::uint64_t>(clock_.Elapsed()); }
 
@@ -152,24 +168,42 @@ public:
             frame = encoder_.Encode(grabber_.Pixels(), grabber_.Stride());
         }
         TimeInto time(timings_.writeMs);
-        writeResult_ = AVIStreamWrite(stream_, static_cast<LONG>(slot), 1, frame.data.data(),
-                                      static_cast<LONG>(frame.data.size()), frame.keyFrame ? AVIIF_KEYFRAME : 0,
-                                      nullptr, nullptr);
-        return SUCCEEDED(writeResult_);
+        try {
+            writer_.WriteVideo(slot, frame.data, frame.keyFrame);
+            const std::uint64_t now = Now();
+            if (now - lastCommit_ >= kCommitMs) {
+                lastCommit_ = now;
+                writer_.Commit();
+                CheckFreeSpace(now);
+            }
+        } catch (const AviWriteError& e) {
+            writeError_ = e.Text();
+            return false;
+        }
+        return true;
     }
 
     bool WaitUntil(std::uint64_t deadline) override {
         for (;;) {
-            if (stop_) return false;
+            if (stop_ || diskFull_) return false;
             const std::uint64_t now = Now();
             if (now >= deadline) return true;
             WaitForSingleObject(stopEvent_, static_cast<DWORD>(deadline - now));
         }
     }
 
-    HRESULT WriteResult() const { return writeResult_; }
+    const std::wstring& WriteError() const { return writeError_; }
+    bool DiskFull() const { return diskFull_; }
 
 private:
+    // Stops the recording while the disk still has room for what the next minute needs.
+    void CheckFreeSpace(std::uint64_t elapsedMs) {
+        const std::optional<std::uint64_t> free = FreeBytes(folder_);
+        if (!free) return;
+        const std::uint64_t perMinute = elapsedMs > 0 ? writer_.Size() * 60000 / elapsedMs : 0;
+        if (*free < std::max(kLeastFreeBytes, perMinute)) diskFull_ = true;
+    }
+
     // The region window's new place, at the recorded size.
     void Follow() {
         RECT window;
@@ -186,13 +220,16 @@ private:
     TFlashingWnd* marks_;
     ScreenGrabber& grabber_;
     Video1Encoder& encoder_;
-    PAVISTREAM stream_;
+    AviWriter& writer_;
     const std::atomic<bool>& stop_;
     HANDLE stopEvent_;
     RecordOutcome& timings_;
     Rect rect_;
+    std::wstring folder_;
     Stopwatch clock_;
-    HRESULT writeResult_ = S_OK;
+    std::uint64_t lastCommit_ = 0;
+    std::wstring writeError_;
+    bool diskFull_ = false;
 };
 
 }  // namespace
@@ -223,6 +260,9 @@ void TRecordAVIThread::Execute() {
     } catch (const AviError& e) {
         outcome_.failure = RecordFailure::Avi;
         outcome_.aviError = e.Text();
+    } catch (const AviWriteError& e) {
+        outcome_.failure = RecordFailure::Avi;
+        outcome_.aviError = e.Text();
     } catch (const std::exception& e) {
         outcome_.failure = RecordFailure::Avi;
         outcome_.aviError = std::wstring(e.what(), e.what() + strlen(e.what()));
@@ -249,21 +289,30 @@ void TRecordAVIThread::RecordVideo() {
         return;
     }
 
+    // A disk without room for a minute's recording keeps the previous take as it is.
+    if (const std::optional<std::uint64_t> free = FreeBytes(FolderOf(job_.fileName)); free && *free < kLeastFreeBytes) {
+        outcome_.failure = RecordFailure::DiskFull;
+        return;
+    }
+
     FineTimer fineTimer;
-    AviLibrary library;
-    UniqueAviFile file = CreateAviFile(job_.fileName);
-    const BITMAPINFOHEADER format = Video1Format(width, height);
-    UniqueAviStream stream =
-        CreateAviStream(file.Get(), Video1StreamInfo(width, height, job_.fpsPlayback), &format, sizeof(format));
+    FileAviSink sink(job_.fileName);
+    AviWriter writer(sink, {width, height, job_.fpsPlayback}, std::nullopt);
     Video1Encoder encoder(width, height, job_.compressionQuality, job_.keyFramesEvery);
 
-    RecordingPasses passes(job_, marks_, *grabber, encoder, stream.Get(), stop_, stopEvent_.Get(), outcome_);
+    RecordingPasses passes(job_, marks_, *grabber, encoder, writer, stop_, stopEvent_.Get(), outcome_);
     SlotSchedule schedule = SlotSchedule::ForRecorder(job_.msPFRecord, job_.fpsPlayback);
     outcome_.frames = RunFrameLoop(schedule, passes);
-    if (outcome_.frames.writeFailed) throw AviError(L"Writing a frame", passes.WriteResult());
-    // The file is complete once the stream and the file are released.
-    stream.Reset();
-    file.Reset();
+    if (passes.DiskFull()) outcome_.failure = RecordFailure::DiskFull;
+    if (outcome_.frames.writeFailed) {
+        // What was written stays playable when the file still takes its indexes.
+        try {
+            writer.Finish();
+        } catch (const AviWriteError&) {
+        }
+        throw AviWriteError(passes.WriteError());
+    }
+    writer.Finish();
 }
 
 }  // namespace hsc

@@ -27,12 +27,13 @@ struct RecordJob {
     bool autoPan = false;
 };
 
-enum class RecordFailure { None, OldVideoForWindows, NoFirstFrame, Avi };
+// DiskFull: the disk had no room for the next minute; the file keeps what was recorded.
+enum class RecordFailure { None, OldVideoForWindows, NoFirstFrame, Avi, DiskFull };
 
 // What a recording did, for the user-interface thread to report.
 struct RecordOutcome {
     RecordFailure failure = RecordFailure::None;
-    std::wstring aviError;  // with RecordFailure::Avi
+    std::wstring aviError;  // with RecordFailure::Avi: the step and the system's words
     Rect recorded;
     FrameLoopResult frames;
     // Milliseconds summed over the passes.

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "recording/RecordRect.h"
+#include "app/Application.h"
 #include "recording/TFlashingWnd.h"
+#include "recording/TVideoAsk.h"
 #include "recording/TRecordAVIThread.h"
 #include "recording/VideoValues.h"
 #include "ui/Ui.h"
@@ -29,6 +31,10 @@ constexpr FailureBox kFailureBoxes[] = {
     {RecordFailure::OldVideoForWindows, L"Failure: Video for Windows version too old!", MB_ICONERROR},
     {RecordFailure::NoFirstFrame, L"Error capturing a frame!", MB_ICONWARNING},
     {RecordFailure::Avi, L"Error Creating AVI file", MB_ICONWARNING},
+    {RecordFailure::DiskFull,
+     L"The recording was stopped: the disk holding it has less room than the next minute of recording needs. "
+     L"The file keeps what was recorded.",
+     MB_ICONWARNING},
 };
 
 void ShowFailure(const wchar_t* text, UINT icon) {
@@ -86,11 +92,13 @@ void TScreenCam::startRecording(HWND regionWindow, const std::wstring& fileName)
     job.compressionQuality = std::clamp(compressionQuality, 0, 10000);
     job.recordCursor = recordCursor;
     job.autoPan = autoPan;
+    stopAsked_ = false;
     thread_ = std::make_unique<TRecordAVIThread>(std::move(job), flashingRect ? flashingWnd_.get() : nullptr,
                                                  reportWindow_->Handle(), kThreadEnded);
 }
 
 void TScreenCam::stopRecording() {
+    stopAsked_ = true;
     if (thread_) thread_->Stop();
 }
 
@@ -110,10 +118,17 @@ void TScreenCam::WaitUntilStopped() {
 
 void TScreenCam::ThreadDone() {
     // The end message may come after a wait has already joined that thread and another has started.
-    if (thread_ && thread_->Ended()) FinishThread();
+    if (!thread_ || !thread_->Ended()) return;
+    const bool endedByItself = !stopAsked_;
+    const RecordOutcome outcome = FinishThread();
+    // A take that stopped by itself after it had frames (the disk full, a failed
+    // write) is stopped as the user's Stop would, so the bar shows the kept take.
+    const bool stoppedTake = outcome.failure == RecordFailure::DiskFull ||
+                             (outcome.failure == RecordFailure::Avi && outcome.frames.framesWritten > 0);
+    if (endedByItself && stoppedTake && App().VideoAsk().Busy()) App().VideoAsk().ToolButton2Click();
 }
 
-void TScreenCam::FinishThread() {
+RecordOutcome TScreenCam::FinishThread() {
     const RecordOutcome outcome = std::exchange(thread_, nullptr)->Join();
     flashingWnd_->Request({});
     flashingWnd_->ApplyRequested();
@@ -131,10 +146,14 @@ void TScreenCam::FinishThread() {
     const auto box = std::find_if(std::begin(kFailureBoxes), std::end(kFailureBoxes),
                                   [&](const FailureBox& b) { return b.failure == outcome.failure; });
     if (box != std::end(kFailureBoxes)) {
-        ShowFailure(box->text, box->icon);
+        // The cause in the system's words under the box's own first line.
+        const std::wstring text =
+            outcome.aviError.empty() ? std::wstring(box->text) : std::wstring(box->text) + L"\n" + outcome.aviError;
+        ShowFailure(text.c_str(), box->icon);
     } else if (outcome.frames.failedGrabs > 0) {
         ShowFailure(L"Error capturing a frame!", MB_ICONWARNING);
     }
+    return outcome;
 }
 
 void TScreenCam::compressorHasFeatures(int, bool& hasAbout, bool& hasConfigure) const {

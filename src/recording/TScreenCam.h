@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "recording/TRecordAVIThread.h"
 #include "settings/Settings.h"
 
 namespace hsc {
@@ -69,12 +70,13 @@ private:
     // The thread's end message: finishes the thread when it has ended.
     void ThreadDone();
     // Joins the thread, keeps its statistics and reports its failures, once.
-    void FinishThread();
+    RecordOutcome FinishThread();
 
     std::unique_ptr<TFlashingWnd> flashingWnd_;
     std::unique_ptr<RecorderReportWindow> reportWindow_;
     std::unique_ptr<TRecordAVIThread> thread_;
     Statistics lastStatistics_;
+    bool stopAsked_ = false;
 };
 
 // Builds the video settings into a new recorder: Quality (0..100) x 100 ->

@@ -156,6 +156,8 @@ void TVideoAsk::ToolButton1Click() {
         return;
     }
     SetWindowTextW(Handle(), (std::wstring(kTitle) + L"  ( 00:00:00 )").c_str());
+    // A take that was cut off is never overwritten: it is set aside first.
+    app.RecoverUnfinishedTake();
     app.Recorder()->startRecording(region.Handle(), TempVideoPath);
     EnableButton(kStop, true);
     SetTimer(Handle(), kTimer1, 1000, nullptr);

@@ -245,6 +245,38 @@ class VideoTest(VideoBar, E2ETestCase):
         self.assert_stereo_sound(streams)
         self.assertFalse(self.temp_wav.exists())
 
+    def test_a_take_killed_from_outside_is_recovered_and_set_aside_at_the_next_start(self):
+        self.show_pattern()
+        app = self.start_app()
+        left, top, right, bottom = self.open_bar()
+        self.driver.key("F8")
+        wait_until(self.recording, 60, what="the recording to start")
+        started = time.monotonic()
+        wait_until(lambda: (self.elapsed() or 0) >= 4, 60, what="4 s of recording in the caption")
+        app.kill()
+        recorded = time.monotonic() - started
+        self.assertTrue(self.temp_avi.exists())
+
+        self.start_app()
+        folder = self.prefix.user_data_dir
+        kept = wait_until(lambda: list(folder.glob("temp (unfinished *).avi")), 60, what="the take set aside")
+        self.assertEqual(len(kept), 1, kept)
+        self.assertFalse(self.temp_avi.exists(), "the next take would overwrite the recovered one")
+        wait_until(self.tray_balloons, 30, what="the tray to say where the take is")
+
+        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(kept[0]), "-f", "null", "-"],
+                                capture_output=True, text=True, timeout=scaled(120)).stderr
+        self.assertEqual(errors, "")
+        video = probe(kept[0])["video"]
+        width, height = video["width"], video["height"]
+        # Every slot up to two seconds before the kill is in the file (a slot may be dropped on a busy machine).
+        self.assertGreaterEqual(int(video["nb_read_frames"]), 0.7 * (recorded - 2) * FPS, video)
+        reference = pattern_rgb(left, top, width, height)
+        floor = ffmpeg_msvideo1_psnr(reference, width, height, self.artifacts)
+        frames = decode_frames(kept[0], width, height)
+        for index in range(3, len(frames), 7):
+            self.assertGreaterEqual(psnr(frames[index], reference), floor, f"frame {index}")
+
 
 if __name__ == "__main__":
     unittest.main()

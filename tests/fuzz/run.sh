@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer),
 # replays the kept crash inputs of each, then fuzzes each for SECONDS.
-#   tests/fuzz/run.sh SECONDS [TARGET]      TARGET: bmp, settings or wav (default: all)
+#   tests/fuzz/run.sh SECONDS [TARGET]      TARGET: avi, bmp, settings or wav (default: all)
 # The corpus grows in BUILD_DIR/fuzz/corpus/TARGET from run to run; a crash
 # leaves its input in BUILD_DIR/fuzz/artifacts/TARGET/ and the exit status is 1.
 # Extra libFuzzer options can be given in FUZZ_OPTIONS (e.g. FUZZ_OPTIONS=-jobs=2).
@@ -9,11 +9,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
-  echo "usage: tests/fuzz/run.sh SECONDS [TARGET]   (targets: bmp settings wav)" >&2
+  echo "usage: tests/fuzz/run.sh SECONDS [TARGET]   (targets: avi bmp settings wav)" >&2
   exit 2
 fi
 seconds=$1
-targets=(bmp settings wav)
+targets=(avi bmp settings wav)
 if [ $# -ge 2 ]; then
   [[ " ${targets[*]} " == *" $2 "* ]] || { echo "unknown target $2 (targets: ${targets[*]})" >&2; exit 2; }
   targets=("$2")
@@ -25,10 +25,11 @@ cmake --build "$build" -j "$(nproc)"
 
 # Starting inputs: bitmaps of every layout the reader knows, written by the
 # program's own encoder and by hand; the default settings files the program ships.
-mkdir -p "$build/seeds/bmp" "$build/seeds/settings" "$build/seeds/wav"
+mkdir -p "$build/seeds/avi" "$build/seeds/bmp" "$build/seeds/settings" "$build/seeds/wav"
 "$build/make_bmp_seeds" "$build/seeds/bmp"
 cp "$here"/seeds/settings/* "$root"/res/defaults/*.ini "$build/seeds/settings/"
 cp "$here"/seeds/wav/* "$build/seeds/wav/"
+cp "$here"/seeds/avi/* "$build/seeds/avi/"
 
 status=0
 for target in "${targets[@]}"; do
