@@ -95,10 +95,11 @@ const ToolButtonDef kToolBar2[] = {
     {kResize, L"Resize", 3},
     {kRotateRight, L"  Rotate  ", 4}, {kRotateLeft, L"  Rotate  ", 5}, {kFlip, L"Flip", 6},
     {kMirror, L"Mirror", 7}, {kInvert, L"Invert", 8}, {kColor, L"Color", 9}, {kBorder, L"Border", 10},
+    {0, nullptr, 8}, {kUndo, L"Undo", 11}, {kRedo, L"Redo", 12},
 };
 constexpr IconId kToolBar2Icons[] = {IconId::Move,   IconId::Crop,  IconId::Text,   IconId::Resize,
                                      IconId::RotateRight, IconId::RotateLeft, IconId::Flip, IconId::Mirror,
-                                     IconId::Invert, IconId::Color, IconId::Border};
+                                     IconId::Invert, IconId::Color, IconId::Border, IconId::Undo, IconId::Redo};
 
 constexpr const wchar_t* kColumns[] = {L"ID", L"Date", L"Size", L"Image Properties", L"Path"};
 constexpr int kStatusWidths[] = {50, 150, 100, 100};
@@ -216,6 +217,7 @@ void TEditor::CreateControls() {
     toolBar1_ = CreateToolbar(Handle(), toolImages_.Get(), 51, kToolBar1);
     toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
     for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
+    history_.OnChange([this] { EnableHistoryItems(); });
     CreatePanel1();
 
     // Grown in large steps: a library of hundreds of captures would otherwise be copied at every 16th.
@@ -444,16 +446,21 @@ void TEditor::EnableEditTools() {
     for (UINT id = kMove; id <= kBorder; ++id) SendMessageW(toolBar2_, TB_ENABLEBUTTON, id, enabled);
     for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) EnableEditItems(menu, enabled);
     DrawMenuBar(Handle());
+    EnableHistoryItems();
 }
 
 void TEditor::EnableHistoryItems() {
-    const std::wstring* path = currentIndex_ >= 0 ? &App().CaptureFiles[currentIndex_] : nullptr;
+    const auto& captures = App().CaptureFiles;
+    const std::wstring* path =
+        currentIndex_ >= 0 && currentIndex_ < static_cast<int>(captures.size()) ? &captures[currentIndex_] : nullptr;
     const bool canUndo = path && history_.CanUndo(*path);
     const bool canRedo = path && history_.CanRedo(*path);
     for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) {
         EnableMenuItem(menu, kUndo, MF_BYCOMMAND | (canUndo ? MF_ENABLED : MF_GRAYED));
         EnableMenuItem(menu, kRedo, MF_BYCOMMAND | (canRedo ? MF_ENABLED : MF_GRAYED));
     }
+    SendMessageW(toolBar2_, TB_ENABLEBUTTON, kUndo, canUndo);
+    SendMessageW(toolBar2_, TB_ENABLEBUTTON, kRedo, canRedo);
 }
 
 void TEditor::ShowEditMode() {
