@@ -95,7 +95,6 @@ const ToolButtonDef kToolBar2[] = {
     {kResize, L"Resize", 3},
     {kRotateRight, L"  Rotate  ", 4}, {kRotateLeft, L"  Rotate  ", 5}, {kFlip, L"Flip", 6},
     {kMirror, L"Mirror", 7}, {kInvert, L"Invert", 8}, {kColor, L"Color", 9}, {kBorder, L"Border", 10},
-    {kUndo, L"Undo", 11}, {kRedo, L"Redo", 12},
 };
 constexpr IconId kToolBar2Icons[] = {IconId::Move,   IconId::Crop,  IconId::Text,   IconId::Resize,
                                      IconId::RotateRight, IconId::RotateLeft, IconId::Flip, IconId::Mirror,
@@ -217,14 +216,20 @@ void TEditor::CreateControls() {
     toolBar1_ = CreateToolbar(Handle(), toolImages_.Get(), 51, kToolBar1);
     toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
     for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
-    // Undo and Redo narrower than the others, so the edit toolbar still fits the window's width.
+    CreatePanel1();
+    // Undo and Redo after the pending edit's buttons, which then push them
+    // aside rather than off the window; narrower than the others, so all fit
+    // the window's width. Disabled until the history says otherwise.
+    TBBUTTON history[2]{};
+    history[0] = {11, kUndo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Undo")};
+    history[1] = {12, kRedo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Redo")};
+    SendMessageW(toolBar2_, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(history));
     for (UINT id : {kUndo, kRedo}) {
         TBBUTTONINFOW info{sizeof(info), TBIF_SIZE};
         info.cx = static_cast<WORD>(ScaleForWindow(Handle(), 38));
         SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
     }
     history_.OnChange([this] { EnableHistoryItems(); });
-    CreatePanel1();
 
     // Grown in large steps: a library of hundreds of captures would otherwise be copied at every 16th.
     imageList1_.Reset(ImageList_Create(kThumbnailSize, kThumbnailSize, ILC_COLOR24, 16, 256));
