@@ -2,27 +2,32 @@
 // 1920 x 1080 capture against writing its BMP, in the same process. It creates
 // the program's windows as the program does (so it runs from the program
 // folder), shows the library over the TempFolder of Config.ini, stores a
-// capture there as a capture does and inverts it (the edit to undo), then per
-// run times, in turn,
+// capture there as a capture does and edits it (the edit to undo: EDIT is
+// invert, text (a 400 x 120 box drawn over it), color (brightness of the
+// whole picture) or crop (10 pixels off each side)), then per run times, in turn,
 //   write: EncodeBmp + WriteFileAtomically of the picture to another file of
 //          the folder, what every stored edit costs;
 //   undo:  the library's Undo (the kept file written back, decoded, thumbnail,
 //          list row, status bar, picture area);
 //   redo:  the library's Redo.
-//   undo_bench [RUNS]
-// Prints one line per run "write_ms=T undo_ms=T redo_ms=T"; the first run,
+//   undo_bench [RUNS] [EDIT]
+// Prints one line per run "write_ms=T undo_ms=T redo_ms=T ..."; the first run,
 // which warms the caches, is not printed.
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "app/Application.h"
+#include "editor/EditCanvas.h"
 #include "editor/TEditor.h"
 #include "image/BmpFile.h"
 #include "image/GdiImage.h"
 #include "image/ImageFiles.h"
 #include "image/Thumbnail.h"
+#include "image/Transforms.h"
 
 #include "BenchProgram.h"
 
@@ -60,6 +65,35 @@ std::vector<std::uint8_t> FileBytes(const std::wstring& path) {
     return bytes;
 }
 
+// The edit made before the runs, as the library's commands make it.
+bool Edit(hsc::TEditor& library, const std::wstring& edit) {
+    if (edit == L"invert") {
+        library.ToolButton25Click();
+        return true;
+    }
+    hsc::Image picture = library.Picture();
+    bool sizeTexts = false;
+    if (edit == L"text") {
+        hsc::Image box(400, 120, 0xFFFFE1);
+        for (int y = 10; y < 110; y += 20)
+            for (int x = 10; x < 390; ++x)
+                if ((x / 7 + y) % 3) box.At(x, y) = 0x202020;
+        hsc::PasteArea(picture, box, {700, 400});
+    } else if (edit == L"color") {
+        hsc::ApplyColorBalance(picture, {20, 0, 0, 0, 0});
+    } else if (edit == L"crop") {
+        picture = hsc::CopyArea(picture, {10, 10, kWidth - 10, kHeight - 10});
+        sizeTexts = true;
+    } else {
+        return false;
+    }
+    library.SetPicture(std::move(picture));
+    return library.StoreEditedCapture(sizeTexts);
+}
+
+// The edit the command line names (RunAsTheProgram passes the runs alone).
+std::wstring edit = L"invert";
+
 int Run(int runs) {
     hsc::Application application;
     application.CreateWindows();
@@ -72,7 +106,10 @@ int Run(int runs) {
     library.SetPicture(std::move(picture));
     library.AppendCapture(path, library.Picture());
     const std::vector<std::uint8_t> original = FileBytes(path);
-    library.ToolButton25Click();  // Invert
+    if (!Edit(library, edit)) {
+        PrintLine("error=unknown edit or the edit was not stored");
+        return 1;
+    }
     const std::vector<std::uint8_t> edited = FileBytes(path);
 
     for (int run = 0; run <= runs; ++run) {
@@ -109,5 +146,6 @@ int Run(int runs) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc > 2) edit = argv[2];
     return hsc::bench::RunAsTheProgram(argc, argv, Run);
 }

@@ -98,7 +98,7 @@ const ToolButtonDef kToolBar2[] = {
 };
 constexpr IconId kToolBar2Icons[] = {IconId::Move,   IconId::Crop,  IconId::Text,   IconId::Resize,
                                      IconId::RotateRight, IconId::RotateLeft, IconId::Flip, IconId::Mirror,
-                                     IconId::Invert, IconId::Color, IconId::Border};
+                                     IconId::Invert, IconId::Color, IconId::Border, IconId::Undo, IconId::Redo};
 
 constexpr const wchar_t* kColumns[] = {L"ID", L"Date", L"Size", L"Image Properties", L"Path"};
 constexpr int kStatusWidths[] = {50, 150, 100, 100};
@@ -217,6 +217,19 @@ void TEditor::CreateControls() {
     toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
     for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
     CreatePanel1();
+    // Undo and Redo after the pending edit's buttons, which then push them
+    // aside rather than off the window; narrower than the others, so all fit
+    // the window's width. Disabled until the history says otherwise.
+    TBBUTTON history[2]{};
+    history[0] = {11, kUndo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Undo")};
+    history[1] = {12, kRedo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Redo")};
+    SendMessageW(toolBar2_, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(history));
+    for (UINT id : {kUndo, kRedo}) {
+        TBBUTTONINFOW info{sizeof(info), TBIF_SIZE};
+        info.cx = static_cast<WORD>(ScaleForWindow(Handle(), 38));
+        SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
+    }
+    history_.OnChange([this] { EnableHistoryItems(); });
 
     // Grown in large steps: a library of hundreds of captures would otherwise be copied at every 16th.
     imageList1_.Reset(ImageList_Create(kThumbnailSize, kThumbnailSize, ILC_COLOR24, 16, 256));
@@ -444,16 +457,21 @@ void TEditor::EnableEditTools() {
     for (UINT id = kMove; id <= kBorder; ++id) SendMessageW(toolBar2_, TB_ENABLEBUTTON, id, enabled);
     for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) EnableEditItems(menu, enabled);
     DrawMenuBar(Handle());
+    EnableHistoryItems();
 }
 
 void TEditor::EnableHistoryItems() {
-    const std::wstring* path = currentIndex_ >= 0 ? &App().CaptureFiles[currentIndex_] : nullptr;
+    const auto& captures = App().CaptureFiles;
+    const std::wstring* path =
+        currentIndex_ >= 0 && currentIndex_ < static_cast<int>(captures.size()) ? &captures[currentIndex_] : nullptr;
     const bool canUndo = path && history_.CanUndo(*path);
     const bool canRedo = path && history_.CanRedo(*path);
     for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) {
         EnableMenuItem(menu, kUndo, MF_BYCOMMAND | (canUndo ? MF_ENABLED : MF_GRAYED));
         EnableMenuItem(menu, kRedo, MF_BYCOMMAND | (canRedo ? MF_ENABLED : MF_GRAYED));
     }
+    SendMessageW(toolBar2_, TB_ENABLEBUTTON, kUndo, canUndo);
+    SendMessageW(toolBar2_, TB_ENABLEBUTTON, kRedo, canRedo);
 }
 
 void TEditor::ShowEditMode() {

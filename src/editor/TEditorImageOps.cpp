@@ -45,7 +45,7 @@ bool TEditor::StoreEditedCapture(bool sizeTexts) {
         ShowErrorBox(Handle(), L"There is not enough memory to store the picture in \"" + path + L"\"");
         return false;
     }
-    if (before) history_.Record(path, std::move(*before));
+    if (before) history_.Record(path, *before, bytes, &picture_);
     KeepWritten(path, std::move(bytes));
     ShowEditedCapture(sizeTexts);
     return true;

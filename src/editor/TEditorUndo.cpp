@@ -10,9 +10,10 @@
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
 
-// Undo and redo of the library's edits: every stored edit keeps the file it
-// replaced (StoreEditedCapture); a step writes such a file back and shows the
-// capture from it (TakeHistoryStep).
+// Undo and redo of the library's edits: every stored edit keeps how to make
+// the file it replaced from the file it wrote (StoreEditedCapture); a step
+// makes that file from the capture's file as it is, writes it back and shows
+// the capture from it (TakeHistoryStep).
 
 namespace hsc {
 
@@ -61,7 +62,7 @@ UndoSnapshot TEditor::SnapshotOf(int item) {
 void TEditor::StepHistory(HistoryStep step) {
     if (!ReadyToEdit()) return;
     const std::wstring path = App().CaptureFiles[currentIndex_];
-    if (!history_.Next(path, step)) return;
+    if (step == HistoryStep::Undo ? !history_.CanUndo(path) : !history_.CanRedo(path)) return;
     UndoSnapshot current = SnapshotOf(currentIndex_);
     std::optional<RestoredStep> restored;
     try {
@@ -72,7 +73,10 @@ void TEditor::StepHistory(HistoryStep step) {
         KeepWritten(path, std::move(current.fileBytes));
         throw;
     }
-    if (!restored) return;
+    if (!restored) {
+        KeepWritten(path, std::move(current.fileBytes));
+        return;
+    }
     picture_ = std::move(restored->picture);
     rows_[currentIndex_][1] = std::move(restored->snapshot.sizeText);
     rows_[currentIndex_][2] = std::move(restored->snapshot.propertiesText);

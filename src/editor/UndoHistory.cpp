@@ -1,12 +1,13 @@
 #include "editor/UndoHistory.h"
 
 #include <cwctype>
+#include <new>
 #include <utility>
 
 namespace hsc {
 
-std::size_t UndoSnapshot::Cost() const {
-    return sizeof(UndoSnapshot) + fileBytes.size() + (sizeText.size() + propertiesText.size()) * sizeof(wchar_t);
+std::size_t UndoHistory::Entry::Cost() const {
+    return sizeof(Entry) + change.Cost() + (sizeText.size() + propertiesText.size()) * sizeof(wchar_t);
 }
 
 UndoHistory::UndoHistory(std::size_t budget) : budget_(budget) {}
@@ -21,58 +22,103 @@ std::deque<UndoHistory::Entry>& UndoHistory::Stack(Capture& capture, HistoryStep
     return capture.stacks[step == HistoryStep::Undo ? 0 : 1];
 }
 
-void UndoHistory::Record(const std::wstring& path, UndoSnapshot before) {
-    const std::wstring key = KeyOf(path);
-    Capture& capture = captures_[key];
-    std::deque<Entry>& redo = Stack(capture, HistoryStep::Redo);
-    while (!redo.empty()) Drop(redo);
-    Push(capture, HistoryStep::Undo, std::move(before));
-    Trim();
-}
-
-const UndoSnapshot* UndoHistory::Next(const std::wstring& path, HistoryStep step) const {
+bool UndoHistory::Has(const std::wstring& path, HistoryStep step) const {
     const auto found = captures_.find(KeyOf(path));
-    if (found == captures_.end()) return nullptr;
-    const std::deque<Entry>& stack = found->second.stacks[step == HistoryStep::Undo ? 0 : 1];
-    return stack.empty() ? nullptr : &stack.back().snapshot;
+    return found != captures_.end() && !found->second.stacks[step == HistoryStep::Undo ? 0 : 1].empty();
 }
 
-std::optional<UndoSnapshot> UndoHistory::Take(const std::wstring& path, HistoryStep step, UndoSnapshot current) {
+std::size_t UndoHistory::Steps(const std::wstring& path) const {
+    const auto found = captures_.find(KeyOf(path));
+    return found == captures_.end() ? 0 : found->second.Steps();
+}
+
+void UndoHistory::Record(const std::wstring& path, const UndoSnapshot& before, std::span<const std::uint8_t> after,
+                         const Image* afterPicture) {
+    Capture& capture = captures_[KeyOf(path)];
+    DropAll(Stack(capture, HistoryStep::Redo));
+    try {
+        Push(capture, HistoryStep::Undo,
+             {FileChange::Between(after, before.fileBytes, afterPicture), before.sizeText, before.propertiesText, 0});
+    } catch (const std::bad_alloc&) {
+        // The edit cannot be undone, nor can the steps before it be reached.
+        DropAll(Stack(capture, HistoryStep::Undo));
+    }
+    Trim();
+    Changed();
+}
+
+std::optional<UndoSnapshot> UndoHistory::Restore(const std::wstring& path, HistoryStep step,
+                                                 const UndoSnapshot& current) {
     const auto found = captures_.find(KeyOf(path));
     if (found == captures_.end() || Stack(found->second, step).empty()) return std::nullopt;
-    std::deque<Entry>& from = Stack(found->second, step);
-    UndoSnapshot taken = std::move(from.back().snapshot);
+    const Entry& entry = Stack(found->second, step).back();
+    std::optional<std::vector<std::uint8_t>> file = entry.change.Apply(current.fileBytes);
+    if (!file) {
+        Forget(path);
+        return std::nullopt;
+    }
+    return UndoSnapshot{std::move(*file), entry.sizeText, entry.propertiesText};
+}
+
+void UndoHistory::Move(const std::wstring& path, HistoryStep step, const UndoSnapshot& current,
+                       const UndoSnapshot& restored) {
+    const auto found = captures_.find(KeyOf(path));
+    if (found == captures_.end() || Stack(found->second, step).empty()) return;
+    Capture& capture = found->second;
+    std::deque<Entry>& from = Stack(capture, step);
+    const HistoryStep back = step == HistoryStep::Undo ? HistoryStep::Redo : HistoryStep::Undo;
+    Entry taken = std::move(from.back());
     from.pop_back();
     held_ -= taken.Cost();
-    Push(found->second, step == HistoryStep::Undo ? HistoryStep::Redo : HistoryStep::Undo, std::move(current));
+    try {
+        Push(capture, back,
+             {std::move(taken.change).Reversed(current.fileBytes, restored.fileBytes), current.sizeText,
+              current.propertiesText, 0});
+    } catch (const std::bad_alloc&) {
+        DropAll(Stack(capture, back));
+    }
     Trim();
-    return taken;
+    Changed();
 }
 
 void UndoHistory::Forget(const std::wstring& path) {
     const auto found = captures_.find(KeyOf(path));
     if (found == captures_.end()) return;
-    for (std::deque<Entry>& stack : found->second.stacks)
-        while (!stack.empty()) Drop(stack);
+    for (std::deque<Entry>& stack : found->second.stacks) DropAll(stack);
     captures_.erase(found);
+    Changed();
 }
 
 void UndoHistory::Clear() {
     captures_.clear();
     held_ = 0;
+    Changed();
 }
 
-void UndoHistory::Push(Capture& capture, HistoryStep step, UndoSnapshot snapshot) {
-    // One snapshot over the whole budget would take every other step with it
-    // and still not fit.
-    if (snapshot.Cost() > budget_) return;
-    held_ += snapshot.Cost();
-    Stack(capture, step).push_back({std::move(snapshot), nextOrder_++});
+void UndoHistory::Changed() const {
+    if (changed_) changed_();
+}
+
+void UndoHistory::Push(Capture& capture, HistoryStep step, Entry entry) {
+    std::deque<Entry>& stack = Stack(capture, step);
+    // One step over the whole budget would take every other step with it and
+    // still not fit; the steps beyond it start from the file it would give back.
+    if (entry.Cost() > budget_) {
+        DropAll(stack);
+        return;
+    }
+    held_ += entry.Cost();
+    entry.order = nextOrder_++;
+    stack.push_back(std::move(entry));
 }
 
 void UndoHistory::Drop(std::deque<Entry>& stack) {
-    held_ -= stack.front().snapshot.Cost();
+    held_ -= stack.front().Cost();
     stack.pop_front();
+}
+
+void UndoHistory::DropAll(std::deque<Entry>& stack) {
+    while (!stack.empty()) Drop(stack);
 }
 
 // Also removes the captures left without steps.

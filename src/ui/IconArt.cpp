@@ -446,6 +446,16 @@ void DrawRestart(Canvas& c) {
     c.Framed(arrow, kGreen);
 }
 
+// Redo: an arrow over the top, left to right, its head turned down. Undo the same, the other way.
+void DrawRedo(Canvas& c) {
+    Shape arrow = CircularArrow({16, 19}, 10, c.AtLeast(3.6, 2), 175, 350, 6.5);
+    c.Framed(arrow, kBlue);
+}
+
+void DrawUndo(Canvas& c) {
+    With(c, ScaleAbout(-1, 1, {16, 16}), [&] { DrawRedo(c); });
+}
+
 void DrawFullScreenRegion(Canvas& c) {
     c.Fill(DashedFrame(c, 9, 9, 23, 23, 1.2, 2), kSlate.light);
     for (int i = 0; i < 4; ++i) {
@@ -632,6 +642,8 @@ void Draw(Canvas& c, IconId id) {
         case IconId::Invert: return DrawInvert(c);
         case IconId::Color: return DrawColor(c);
         case IconId::Border: return DrawBorder(c);
+        case IconId::Undo: return DrawUndo(c);
+        case IconId::Redo: return DrawRedo(c);
         case IconId::Apply: return DrawApply(c);
         case IconId::Discard: return DrawCross(c, 7, 5);
         case IconId::AlignLeft: return DrawAlign(c, 0);

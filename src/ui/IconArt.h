@@ -55,6 +55,8 @@ enum class IconId {
     Invert,
     Color,
     Border,
+    Undo,
+    Redo,
     Apply,
     Discard,
     AlignLeft,

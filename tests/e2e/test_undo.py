@@ -5,7 +5,9 @@ resize, byte for byte, with the picture and the list texts following; a
 refused write leaves everything as it was; a new edit after an undo drops the
 steps that could have been redone; Ctrl+Z over a pending crop applies it and
 undoes it; an edit that changes nothing makes no step; a deleted capture's
-steps never reach a new capture of the same name."""
+steps never reach a new capture of the same name; the Undo and Redo buttons of
+the edit toolbar step as the keys do and are enabled exactly when there is a
+step to take."""
 
 import unittest
 
@@ -52,6 +54,21 @@ class UndoTest(E2ETestCase):
         wait_until(lambda: self.path.read_bytes() == expected[0], 60, interval=0.2,
                    what=f"{what} to write the file back")
         wait_until(lambda: self.state() == expected, 30, interval=0.3, what=f"the texts after {what}")
+
+    def history_buttons(self):
+        """Whether the edit toolbar's Undo and Redo buttons are enabled."""
+        enabled = {b["text"]: b["enabled"] for b in self.edit_buttons()}
+        return enabled["Undo"], enabled["Redo"]
+
+    def click_step(self, caption, expected, buttons):
+        """A click on Undo or Redo that must bring the capture to the expected
+        state, the buttons then enabled as given."""
+        self.click_edit_button(caption)
+        wait_until(lambda: self.path.read_bytes() == expected[0], 60, interval=0.2,
+                   what=f"the {caption} button to write the file back")
+        wait_until(lambda: self.state() == expected, 30, interval=0.3, what=f"the texts after the {caption} button")
+        wait_until(lambda: self.history_buttons() == buttons, 30, interval=0.3,
+                   what=f"Undo and Redo enabled as {buttons} after the {caption} button")
 
     def assert_no_step(self, key, what):
         kept = self.state()
@@ -201,6 +218,31 @@ class UndoTest(E2ETestCase):
         # Its own edit is undone to the capture as taken.
         self.edit(lambda: self.click_edit_button(INVERT), "invert")
         self.step("ctrl+z", taken, "undoing the new capture's inversion")
+
+    def test_the_undo_and_redo_buttons_step_and_follow_the_history(self):
+        self.path = self.open_pattern_capture()
+        original = self.state()
+        wait_until(lambda: self.history_buttons() == (False, False), 30, interval=0.3,
+                   what="Undo and Redo disabled for a capture without steps")
+        rotated = self.edit(lambda: self.click_edit_button(ROTATE), "rotate right")
+        wait_until(lambda: self.history_buttons() == (True, False), 30, interval=0.3,
+                   what="Undo enabled after an edit")
+        cropped = self.edit(self.crop, "the crop")
+        self.click_step("Undo", rotated, (True, True))
+        self.click_step("Undo", original, (False, True))
+        # A disabled button does nothing.
+        self.click_edit_button("Undo")
+        self.assert_quiet(lambda: self.path.read_bytes() == original[0], "a disabled Undo changed the file")
+        self.click_step("Redo", rotated, (True, True))
+        self.click_step("Redo", cropped, (True, False))
+        # The keys and the buttons walk one history.
+        self.step("ctrl+z", rotated, "undoing the crop by key")
+        wait_until(lambda: self.history_buttons() == (True, True), 30, interval=0.3,
+                   what="Undo and Redo enabled after Ctrl+Z")
+        # A new edit ends the steps that could have been redone.
+        self.edit(lambda: self.click_edit_button(INVERT), "invert")
+        wait_until(lambda: self.history_buttons() == (True, False), 30, interval=0.3,
+                   what="Redo disabled after a new edit")
 
 
 if __name__ == "__main__":
