@@ -142,6 +142,14 @@ std::vector<Rect> UncoveredParts(const MonitorLayout& layout, const Rect& area) 
     return parts;
 }
 
+void BlackenUncovered(Image& picture, const MonitorLayout& layout, const Rect& area) {
+    for (const Rect& part : UncoveredParts(layout, area)) {
+        const Rect inside = Intersection(part, {0, 0, picture.width, picture.height});
+        for (int y = inside.top; y < inside.bottom; ++y)
+            std::fill(picture.Row(y) + inside.left, picture.Row(y) + inside.right, 0u);
+    }
+}
+
 Rect Offset(const Rect& r, Point origin) {
     return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
 }

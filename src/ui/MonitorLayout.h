@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "image/Geometry.h"
+#include "image/Image.h"
 
 namespace hsc {
 
@@ -55,6 +56,9 @@ Rect FullScreenRect(const MonitorLayout& layout, FullScreenChoice choice, Point 
 // The parts of the area that no monitor covers, as disjoint rectangles
 // relative to the area's top-left corner (a picture of the area fills them black).
 std::vector<Rect> UncoveredParts(const MonitorLayout& layout, const Rect& area);
+
+// A picture of the area with every part no monitor covers made black.
+void BlackenUncovered(Image& picture, const MonitorLayout& layout, const Rect& area);
 
 // A rectangle moved by (-origin.x, -origin.y).
 Rect Offset(const Rect& r, Point origin);

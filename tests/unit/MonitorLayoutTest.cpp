@@ -155,6 +155,15 @@ TEST(MonitorLayout, UncoveredPartsAreExactlyThePixelsNoMonitorShows) {
     EXPECT_EQ(two, (std::vector<Rect>{{0, 0, 1280, 100}, {1280, 1080, 3200, 1124}}));
 }
 
+TEST(MonitorLayout, AllScreensPictureIsBlackOnlyWhereNoMonitorIs) {
+    const Rect all = VirtualScreen(kThree);
+    Image picture(all.Width(), all.Height(), 0x123456);
+    BlackenUncovered(picture, kThree, all);
+    for (int y = 0; y < picture.height; y += 3)
+        for (int x = 0; x < picture.width; x += 3)
+            ASSERT_EQ(picture.At(x, y), MonitorAt(kThree, {x + all.left, y + all.top}) ? 0x123456u : 0u) << x << "," << y;
+}
+
 TEST(MonitorLayout, ScaleForDpiRoundsToNearestPixel) {
     struct Case {
         int size, dpi, scaled;
