@@ -95,7 +95,10 @@ Point CentreIn(const Rect& area, Size window) {
 }
 
 Point ToolbarPlace(const MonitorLayout& layout, Point saved, Size window) {
-    if (saved.x != -1 && MonitorAt(layout, saved)) return saved;
+    const Rect placed{saved.x, saved.y, saved.x + window.width, saved.y + window.height};
+    if (saved.x != -1)
+        for (const MonitorInfo& m : layout.monitors)
+            if (!Intersection(m.bounds, placed).Empty()) return saved;
     const MonitorInfo* primary = PrimaryMonitor(layout);
     return primary ? CentreIn(primary->bounds, window) : Point{};
 }

@@ -45,8 +45,9 @@ Point KeepInside(const Rect& area, Size window, Point wanted);
 // A window of the given size centred in the area.
 Point CentreIn(const Rect& area, Size window);
 
-// Where the main toolbar goes: its saved top-left corner while that corner
-// lies on a monitor that is present now, else centred on the primary monitor.
+// Where the main toolbar goes: its saved top-left corner while the toolbar
+// there is seen on a monitor that is present now, else centred on the primary
+// monitor.
 // A saved left of -1 means "centred".
 Point ToolbarPlace(const MonitorLayout& layout, Point saved, Size window);
 

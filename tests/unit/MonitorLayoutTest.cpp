@@ -106,7 +106,9 @@ TEST(MonitorLayout, ToolbarKeepsItsPlaceOnlyOnAPresentMonitor) {
         {&kThree, {-900, 200}, {-900, 200}},  // on the left monitor
         {&kThree, {1500, 20}, {1500, 20}},    // on the right one
         {&kTwo, {2000, 20}, {760, 510}},      // a monitor that is gone: centred on the primary
-        {&kTwo, {-500, 50}, {760, 510}},      // in an uncovered corner
+        {&kTwo, {-1700, 200}, {760, 510}},    // left of every monitor
+        {&kThree, {-500, 60}, {-500, 60}},    // partly in an uncovered corner, partly on the left monitor
+        {&kSingle, {-5, 10}, {-5, 10}},       // partly off the screen, as it was left
         {&kThree, {-1, 0}, {440, 370}},       // -1: centred
         {&kSingle, {-1, 300}, {440, 370}},
         {&kSingle, {100, 200}, {100, 200}},
