@@ -64,7 +64,7 @@ struct OverlayMetrics {
     int magnifierHeight = kMagnifierSize;
     // The monitor the cursor is on, in overlay coordinates; empty when the
     // overlay is one monitor. The panel keeps to it.
-    Rect monitor;
+    Rect monitor{};
 };
 
 // A selection mark, drawn with the pen in "not" mode and a clear brush, so
