@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev python3 clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool imagemagick libstb-dev ffmpeg nsis fp-utils
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include "app/HookLibrary.h"
 #include "settings/HotKeys.h"
 #include "settings/Settings.h"
+#include "ui/Monitors.h"
 
 namespace hsc {
 
@@ -67,6 +68,11 @@ public:
     // The folder captures go to while `chosen` is the setting.
     std::wstring CaptureFolderInUse(const std::wstring& chosen) const;
 
+    // The monitors now: every placement and full-screen rectangle asks here.
+    MonitorLayout Monitors() const { return monitors_->Layout(); }
+    // Tests show the program a layout of their own.
+    void ReplaceMonitors(std::unique_ptr<MonitorSource> source) { monitors_ = std::move(source); }
+
     // Values of the settings files that could not be used, damaged files set
     // aside: each is told once, in one box once every window exists.
     void ReportSettingsProblems(const SettingsProblems& problems);
@@ -104,6 +110,7 @@ private:
     bool missingFolderTold_ = false;
     SettingsProblems toldProblems_;
     SettingsProblems pendingProblems_;
+    std::unique_ptr<MonitorSource> monitors_ = std::make_unique<SystemMonitors>();
     std::unique_ptr<CaptureFolderWatch> captureFolderWatch_;
     std::unique_ptr<CaptureCommands> captures_;
     std::unique_ptr<TzForm> mainForm_;

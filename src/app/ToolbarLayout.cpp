@@ -23,15 +23,19 @@ void ArrangeCaptureButtons(CaptureButtonBars& bars, const std::array<ButtonPlace
     }
 }
 
-MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionHeight) {
+MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionHeight, int captionWidth) {
     static constexpr MainToolbarLook kLooks[] = {{24, 41, 26}, {32, 49, 44}, {48, 58, 55}};
     // Room around a picture, and around a picture with its caption, as the
     // platform's toolbars leave.
     constexpr int kMargin = 8;
     constexpr int kCaptionMargin = 10;
     MainToolbarLook look = kLooks[buttonSize >= 1 && buttonSize <= 3 ? buttonSize - 1 : 1];
-    if (showCaption)
+    // Room beside a caption: the toolbar's own padding and edges.
+    constexpr int kCaptionSideRoom = 12;
+    if (showCaption) {
         look.buttonHeight = std::max(look.buttonHeight, look.imageSize + captionHeight + kCaptionMargin);
+        look.buttonWidth = std::max(look.buttonWidth, captionWidth + kCaptionSideRoom);
+    }
     else
         look.buttonWidth = look.buttonHeight = look.imageSize + kMargin;
     return look;

@@ -47,13 +47,15 @@ int DropInsertIndex(const std::vector<BarButton>& targetBar, int draggedTag, int
 // With captions a button is 41 x 26, 49 x 44 or 58 x 55 at least, and high
 // enough for the picture with a caption line of captionHeight under it (a
 // longer caption widens it on the toolbar); without, it is the picture with a
-// small margin.
+// small margin. Every button is as wide as the widest caption (captionWidth,
+// the widest caption's width in the toolbar's font) with room beside it needs,
+// so no caption is cut short.
 struct MainToolbarLook {
     int imageSize = 32;
     int buttonWidth = 49;
     int buttonHeight = 44;
 };
-MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionHeight);
+MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionHeight, int captionWidth = 0);
 
 struct MainToolbarButton {
     int tag = 0;

@@ -4,6 +4,9 @@
 
 #include "app/TzForm.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/Application.h"
 #include "app/CommandEnd.h"
 #include "app/DirectDrawEmulation.h"
@@ -183,13 +186,28 @@ int TzForm::CaptionHeight() const {
     return MulDiv(metrics.tmHeight, 96, ScaleForWindow(Handle(), 96));
 }
 
+// Width of the widest button caption in the toolbar's font, in 96-DPI pixels.
+int TzForm::CaptionWidth() const {
+    WindowDC dc(toolBar1_);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(toolBar1_, WM_GETFONT, 0, 0));
+    ScopedSelect select(dc.Get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    int widest = 0;
+    for (const ButtonInfo& button : kButtons) {
+        SIZE size{};
+        const std::wstring_view caption = button.caption;
+        if (GetTextExtentPoint32W(dc.Get(), caption.data(), static_cast<int>(caption.size()), &size))
+            widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    return MulDiv(widest, 96, ScaleForWindow(Handle(), 96));
+}
+
 void TzForm::ApplyButtonLook() {
-    const MainToolbarLook look = MainToolbarLookOf(buttonSize_, showCaption_, CaptionHeight());
+    const MainToolbarLook look = MainToolbarLookOf(buttonSize_, showCaption_, CaptionHeight(), CaptionWidth());
     SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarImages(buttonSize_)));
     // No text rows leaves the pictures alone; the hints still name the buttons.
     SendMessageW(toolBar1_, TB_SETMAXTEXTROWS, showCaption_ ? 1 : 0, 0);
     const int width = ScaleForWindow(Handle(), look.buttonWidth);
-    const int widest = showCaption_ ? ScaleForWindow(Handle(), kMaxButtonWidth) : width;
+    const int widest = showCaption_ ? std::max(width, ScaleForWindow(Handle(), kMaxButtonWidth)) : width;
     SendMessageW(toolBar1_, TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, widest));
     SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0, MAKELPARAM(width, ScaleForWindow(Handle(), look.buttonHeight)));
     SendMessageW(toolBar1_, TB_AUTOSIZE, 0, 0);
@@ -246,15 +264,13 @@ void TzForm::CreateMenus() {
 void TzForm::ReadWindowSettings(SettingsProblems& problems) {
     const MainWindowSettings stored = ReadMainWindowSettings(IniProfileStore(App().ConfigPath), problems);
     tiFirst_ = stored.trayHintFirst;
-    int x = stored.left, y = stored.top;
-    if (stored.left == -1) {
-        // Centred on the primary screen.
-        RECT rect;
-        GetWindowRect(Handle(), &rect);
-        x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
-        y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
-    }
-    SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Centred on the primary monitor when Left is -1 or the saved place lies
+    // on no monitor present now (a monitor since removed).
+    RECT rect;
+    GetWindowRect(Handle(), &rect);
+    const Point at = ToolbarPlace(App().Monitors(), {stored.left, stored.top},
+                                  {rect.right - rect.left, rect.bottom - rect.top});
+    SetWindowPos(Handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TzForm::LoadHookLibrary() {
@@ -567,6 +583,12 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case MSG_SHOW_TOOLBAR: ShowToolbar(); return 0;
         case MSG_QUIT: QuitFromMessage(); return 0;
+        case WM_DPICHANGED:
+            // The suggested place, then the buttons measured again at the new scale.
+            DefaultHandling(msg, wp, lp);
+            ApplyButtonLook();
+            FitToToolbar();
+            return 0;
         case MSG_CAPTURE_FOLDER: App().CaptureFolderAnswered(wp != 0, lp); return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wp));

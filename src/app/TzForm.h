@@ -102,6 +102,7 @@ private:
     // Pictures, button size and captions of the toolbar as buttonSize_ and showCaption_ say.
     void ApplyButtonLook();
     int CaptionHeight() const;
+    int CaptionWidth() const;
 
     void OnCommand(UINT id);
     void ToolButton1Click(int tag);

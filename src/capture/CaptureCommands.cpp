@@ -3,6 +3,7 @@
 
 #include "capture/CaptureCommands.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/Application.h"
@@ -19,6 +20,7 @@
 #include "image/ImageFiles.h"
 #include "settings/UserData.h"
 #include "ui/Handles.h"
+#include "ui/Monitors.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -74,9 +76,26 @@ void CaptureCommands::FullScreen() {
     CommandEnd end;
     if (App().CurrentSettings.playSound) PlayShutterSound();
     if (!WaitWithMessages(kHiddenWindowsWait)) return;
-    RECT desktop;
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    DeliverCapture(CaptureScreenRect({0, 0, desktop.right, desktop.bottom}), CaptureBitsPerPixel());
+    DeliverCapture(CaptureFullScreen(), CaptureBitsPerPixel());
+}
+
+Image CaptureFullScreen() {
+    const MonitorLayout layout = App().Monitors();
+    const auto choice = static_cast<FullScreenChoice>(App().CurrentSettings.fullScreen);
+    const Rect area = FullScreenRect(layout, choice, PointerPosition());
+    if (choice != FullScreenChoice::AllScreens) return CaptureScreenRect(ToRECT(area));
+    // Monitor by monitor: a copy reaching past the monitors may copy nothing at all.
+    Image picture(area.Width(), area.Height(), 0);
+    for (const MonitorInfo& m : layout.monitors) {
+        const Rect part = Intersection(m.bounds, area);
+        if (part.Empty()) continue;
+        const Image copy = CaptureScreenRect(ToRECT(part));
+        for (int y = 0; y < copy.height; ++y)
+            std::copy_n(copy.pixels.data() + static_cast<std::size_t>(y) * copy.width, copy.width,
+                        picture.Row(part.top - area.top + y) + (part.left - area.left));
+    }
+    BlackenUncovered(picture, layout, area);
+    return picture;
 }
 
 void CaptureCommands::DeliverCapture(Image capture, int bitsPerPixel) {

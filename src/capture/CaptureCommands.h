@@ -13,11 +13,16 @@ inline constexpr DWORD kHiddenWindowsWait = 500;
 // without waiting for it.
 void PlayShutterSound();
 
+// The picture Full Screen takes, as "Full screen captures:" says: the primary
+// monitor, the monitor under the pointer, or the desktop's bounding rectangle
+// with what no monitor shows black.
+Image CaptureFullScreen();
+
 // The still-capture commands of the main toolbar, and the single exit through
 // which every finished capture reaches the library and its output action.
 class CaptureCommands {
 public:
-    // Full Screen: the primary screen once the program's windows have left it.
+    // Full Screen: CaptureFullScreen once the program's windows have left the screen.
     void FullScreen();
     // Window and Scroll: the pick of the window to capture; a click reported by
     // the hook library takes it, a right click cancels.

@@ -275,12 +275,15 @@ Rect PolygonBounds(std::span<const Point> points) {
 }
 
 std::optional<Point> PanelPosition(Point cursor, const OverlayMetrics& metrics) {
-    const int midX = metrics.screenWidth / 2;
-    const int midY = metrics.screenHeight / 2;
+    const Rect screen = metrics.monitor.Empty() ? Rect{0, 0, metrics.screenWidth, metrics.screenHeight} : metrics.monitor;
+    const int midX = screen.left + screen.Width() / 2;
+    const int midY = screen.top + screen.Height() / 2;
     if (cursor.x == midX || cursor.y == midY) return std::nullopt;
-    const int farX = metrics.screenWidth - metrics.panelWidth - kPanelMargin;
-    const int farY = metrics.screenHeight - metrics.panelHeight - kPanelMargin;
-    return Point{cursor.x < midX ? farX : kPanelMargin, cursor.y < midY ? farY : kPanelMargin};
+    const int farX = screen.right - metrics.panelWidth - kPanelMargin;
+    const int farY = screen.bottom - metrics.panelHeight - kPanelMargin;
+    const int nearX = screen.left + kPanelMargin;
+    const int nearY = screen.top + kPanelMargin;
+    return Point{cursor.x < midX ? farX : nearX, cursor.y < midY ? farY : nearY};
 }
 
 Rect MagnifierSource(Point cursor, int zoomFactor, int magnifierWidth, int magnifierHeight) {

@@ -62,6 +62,9 @@ struct OverlayMetrics {
     int panelHeight = kPanelHeight;
     int magnifierWidth = kMagnifierSize;
     int magnifierHeight = kMagnifierSize;
+    // The monitor the cursor is on, in overlay coordinates; empty when the
+    // overlay is one monitor. The panel keeps to it.
+    Rect monitor{};
 };
 
 // A selection mark, drawn with the pen in "not" mode and a clear brush, so
@@ -133,7 +136,7 @@ OverlayCommand OverlayKeyDown(OverlayState& state, OverlayKey key);
 Point SquareEnd(Point start, Point end);
 // Bounding box of points; a single point gives an empty box at it.
 Rect PolygonBounds(std::span<const Point> points);
-// The corner of the screen opposite the cursor; none on the middle lines.
+// The corner of the cursor's monitor opposite the cursor; none on its middle lines.
 std::optional<Point> PanelPosition(Point cursor, const OverlayMetrics& metrics);
 // The screen area shown in the magnifier, centred on the cursor.
 Rect MagnifierSource(Point cursor, int zoomFactor, int magnifierWidth, int magnifierHeight);

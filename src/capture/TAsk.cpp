@@ -9,6 +9,7 @@
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
 #include "settings/UserData.h"
+#include "ui/Monitors.h"
 #include "ui/Toolbar.h"
 
 namespace hsc {
@@ -39,7 +40,7 @@ TAsk::TAsk(HIMAGELIST images) {
 TAsk::~TAsk() { UnregisterKeyPreview(this); }
 
 void TAsk::ShowChooser() {
-    FitAndCentreOnScreen(Handle(), toolBar1_);
+    FitAndCentreOnMonitor(Handle(), toolBar1_, App().Monitors(), PointerPosition());
     ShowModal(Handle());
 }
 

@@ -176,7 +176,8 @@ TCaptureForm::~TCaptureForm() {
 }
 
 void TCaptureForm::FormCreate() {
-    ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    TakeLayout();
+    ScreenImage.Resize(desktop_.Width(), desktop_.Height());
     magnifier_.Resize(kMagnifierSize, kMagnifierSize);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
@@ -191,14 +192,22 @@ void TCaptureForm::StartShape(OverlayShape shape) {
     Application& app = App();
     if (!WaitWithMessages(kHiddenWindowsWait)) return;
     if (app.Editor().Visible()) app.Editor().Hide();
-    ScreenImage.Resize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    TakeLayout();
+    ScreenImage.Resize(desktop_.Width(), desktop_.Height());
     if (!WaitWithMessages(kSettleWait)) return;
     ShowFrozenScreen(shape);
     SetTimer(Handle(), kTimer1, kPanelTimerInterval, nullptr);
     ShowModal(Handle());
 }
 
+void TCaptureForm::TakeLayout() {
+    layout_ = App().Monitors();
+    desktop_ = VirtualScreen(layout_);
+}
+
 void TCaptureForm::ShowFrozenScreen(OverlayShape shape) {
+    TakeLayout();
+    ScreenImage.Resize(desktop_.Width(), desktop_.Height());
     CopyScreenTo(ScreenImage.Dc());
     BeginShape(state_, shape);
 
@@ -207,22 +216,29 @@ void TCaptureForm::ShowFrozenScreen(OverlayShape shape) {
     dirty_.clear();
     RECT magnifierAll{0, 0, kMagnifierSize, kMagnifierSize};
     FillRect(magnifier_.Dc(), &magnifierAll, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    // Maximised: the whole primary screen, which is the frozen picture's size.
+    // Over every monitor, the frozen picture's size.
     // On the screen and painted before it takes the foreground: the frozen
     // screen shows without waiting for the modal loop, and the keyboard is
     // asked for by a window that is already mapped.
-    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, ScreenImage.Width(), ScreenImage.Height(),
+    SetWindowPos(Handle(), HWND_TOPMOST, desktop_.left, desktop_.top, ScreenImage.Width(), ScreenImage.Height(),
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(Handle());
 }
 
-// The primary screen into the target at the same coordinates.
+// The whole desktop into the target at overlay coordinates; what no monitor
+// shows is black.
 void TCaptureForm::CopyScreenTo(HDC target) {
-    RECT desktop;
-    GetWindowRect(GetDesktopWindow(), &desktop);
     WindowDC screen(nullptr);
-    BitBlt(target, 0, 0, desktop.right - desktop.left, desktop.bottom - desktop.top, screen.Get(), desktop.left,
-           desktop.top, SRCCOPY | CAPTUREBLT);
+    // Monitor by monitor: a copy reaching past the monitors may copy nothing at all.
+    for (const MonitorInfo& m : layout_.monitors) {
+        const Rect& b = m.bounds;
+        BitBlt(target, b.left - desktop_.left, b.top - desktop_.top, b.Width(), b.Height(), screen.Get(), b.left,
+               b.top, SRCCOPY | CAPTUREBLT);
+    }
+    for (const Rect& part : UncoveredParts(layout_, desktop_)) {
+        const RECT r = ToRect(part);
+        FillRect(target, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
 }
 
 LRESULT TCaptureForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -324,25 +340,31 @@ void TCaptureForm::Timer1Timer() {
     // The panel first shows opposite the cursor, wherever the last move left it.
     POINT cursor;
     if (GetCursorPos(&cursor) && ScreenToClient(Handle(), &cursor)) {
-        if (const auto at = PanelPosition({cursor.x, cursor.y}, Metrics()))
+        if (const auto at = PanelPosition({cursor.x, cursor.y}, Metrics({cursor.x, cursor.y})))
             SetWindowPos(Panel1->Handle(), nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SyncPanel();
 }
 
-OverlayMetrics TCaptureForm::Metrics() const {
+OverlayMetrics TCaptureForm::Metrics(Point cursor) const {
     OverlayMetrics metrics;
     metrics.screenWidth = ScreenImage.Width();
     metrics.screenHeight = ScreenImage.Height();
+    // One monitor: the panel's corners are the overlay's, as they always were.
+    if (layout_.monitors.size() > 1) {
+        const Point origin{desktop_.left, desktop_.top};
+        if (const MonitorInfo* m = MonitorNearestPoint(layout_, {cursor.x + origin.x, cursor.y + origin.y}))
+            metrics.monitor = Offset(m->bounds, origin);
+    }
     return metrics;
 }
 
 void TCaptureForm::FormMouseMove(Point cursor, bool shiftHeld) {
-    ShowMoveResult(OverlayMouseMove(state_, cursor, shiftHeld, Metrics()));
+    ShowMoveResult(OverlayMouseMove(state_, cursor, shiftHeld, Metrics(cursor)));
 }
 
 void TCaptureForm::FormMouseWheel(int delta, Point cursor, bool shiftHeld) {
-    ShowMoveResult(OverlayMouseWheel(state_, delta, cursor, shiftHeld, Metrics()));
+    ShowMoveResult(OverlayMouseWheel(state_, delta, cursor, shiftHeld, Metrics(cursor)));
 }
 
 void TCaptureForm::FormMouseDown(MouseButton button, Point cursor) {

@@ -7,6 +7,7 @@
 
 #include "capture/SelectionGeometry.h"
 #include "ui/Handles.h"
+#include "ui/MonitorLayout.h"
 #include "ui/Ui.h"
 #include "ui/Window.h"
 
@@ -52,8 +53,10 @@ private:
 };
 
 // The region selection overlay of the shape command: the frozen screen in a
-// borderless topmost window covering the primary screen, on which the user
-// marks a rectangle, an ellipse or a polygon that becomes a capture.
+// borderless topmost window covering the whole desktop, on which the user
+// marks a rectangle, an ellipse or a polygon that becomes a capture. It covers
+// every monitor: overlay coordinates are virtual-screen coordinates less the
+// virtual screen's top-left corner.
 class TCaptureForm : public Window<TCaptureForm>, public KeyPreview {
 public:
     TCaptureForm();
@@ -94,10 +97,14 @@ private:
     void RefillMagnifier(const Rect& source);
     void SyncPanel();
     void FlushDirty();
-    OverlayMetrics Metrics() const;
+    OverlayMetrics Metrics(Point cursor) const;
+    // The monitors and the desktop's bounding rectangle the overlay covers.
+    void TakeLayout();
 
     void PanelPaint(HDC dc);
 
+    MonitorLayout layout_;
+    Rect desktop_;  // the virtual screen, which the overlay covers
     OverlayState state_;
     PickSpot spot_;
     bool spotDragging_ = false;

@@ -296,6 +296,7 @@ void TEditor::FormCreate() { LoadCaptureList(); }
 
 void TEditor::ShowLibrary(bool keepCurrent) {
     const bool wasVisible = IsWindowVisible(Handle());
+    if (!wasVisible) BringOntoMonitor(Handle(), App().Monitors(), PointerPosition());
     ShowWindow(Handle(), SW_SHOWNORMAL);
     BringToForeground(Handle());
     if (!wasVisible) {

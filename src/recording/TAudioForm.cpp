@@ -55,7 +55,7 @@ void TAudioForm::EnableButtons(bool record, bool stop, bool fileActions, bool op
 bool TAudioForm::Recording() const { return ToolButtonEnabled(toolBar1_, kStop); }
 
 void TAudioForm::ShowForCommand() {
-    FitAndCentreOnScreen(Handle(), toolBar1_);
+    FitAndCentreOnMonitor(Handle(), toolBar1_, App().Monitors(), PointerPosition());
     Show();
     BringToForeground(Handle());
 }

@@ -214,6 +214,7 @@ void LoadSettings(SettingsEnvironment& env, Settings& settings, HotKeyTable& hot
         env.ApplyToolbarArrangement(settings.toolbar);
 
         settings.jpgQuality = config.Int(kOutPut, L"Jpg", 0, 100);
+        settings.fullScreen = config.Int(kOutPut, L"FullScreen", 0, 2);
 
         settings.buttonSize = config.Int(kInterface, L"ButtonSize", 1, 3);
         env.ApplyButtonSize(settings.buttonSize);
@@ -259,6 +260,7 @@ void SaveSettings(SettingsEnvironment& env, Settings& settings, const HotKeyTabl
         WriteInt(config, kOutPut, L"DefaultFormat", settings.formatChoice);
         WriteInt(config, kOutPut, L"Jpg", settings.jpgQuality);
         WriteInt(config, kOutPut, L"ScrollTime", settings.scrollTime);
+        WriteInt(config, kOutPut, L"FullScreen", settings.fullScreen);
 
         for (int i = 0; i < kMainToolbarButtons; ++i) {
             // Tools, Options and Products follow the capture buttons, always shown.

@@ -41,6 +41,7 @@ struct Settings {
     int defaultFormat = 1;  // the current default format as read: 1 Bmp, 2 Jpg, 3 Png, 4 Gif
     int formatChoice = 1;   // the dialog's format buttons; only a value 1..4 read moves them
     int jpgQuality = 80;
+    int fullScreen = 0;  // "Full screen captures:" 0 the primary screen, 1 the screen under the pointer, 2 all screens
     // [Interface]
     bool showToolsBar = true;
     bool playSound = true;

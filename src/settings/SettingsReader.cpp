@@ -18,6 +18,7 @@ constexpr ShippedValue kConfig[] = {
     {L"OutPut", L"ScrollTime", L"200"},
     {L"OutPut", L"DefaultFormat", L"1"},
     {L"OutPut", L"Jpg", L"80"},
+    {L"OutPut", L"FullScreen", L"0"},
     {L"Interface", L"ShowToolsBar", L"1"},
     {L"Interface", L"PlaySound", L"1"},
     {L"Interface", L"Button0", L"0"},

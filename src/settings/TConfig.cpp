@@ -131,6 +131,7 @@ void TConfig::ShowCurrentSettings() {
         SendMessageW(outputBar_, TB_CHECKBUTTON, kOutputBase + tag, tag == values_.outputAction);
     SetDlgItemTextW(Handle(), kTempFolder, values_.tempFolder.c_str());
     SendDlgItemMessageW(Handle(), kSaveDays, CB_SETCURSEL, static_cast<WPARAM>(values_.saveDays), 0);
+    SendDlgItemMessageW(Handle(), kFullScreen, CB_SETCURSEL, static_cast<WPARAM>(values_.fullScreen), 0);
     CheckRadioButton(Handle(), kFormatBase, kFormatBase + 3, kFormatBase + values_.formatChoice - 1);
     SetSliderValue(kJpgSlider, kJpgLabel, values_.jpgQuality);
     SetDlgItemInt(Handle(), kScrollTime, static_cast<UINT>(values_.scrollTime), FALSE);
@@ -164,6 +165,7 @@ Settings TConfig::ControlValues() const {
         if (SendMessageW(outputBar_, TB_ISBUTTONCHECKED, kOutputBase + tag, 0)) values.outputAction = tag;
     values.tempFolder = ControlText(GetDlgItem(Handle(), kTempFolder));
     values.saveDays = listPosition(kSaveDays, values.saveDays);
+    values.fullScreen = listPosition(kFullScreen, values.fullScreen);
     for (int format = 1; format <= 4; ++format)
         if (checked(kFormatBase + format - 1)) values.formatChoice = format;
     values.jpgQuality = slider(kJpgSlider);
@@ -490,6 +492,7 @@ void TConfig::OnShown(bool shown) {
 void TConfig::ShowFromMainWindow() {
     if (!IsWindowVisible(Handle())) {
         LoadSettings();
+        BringOntoMonitor(Handle(), App().Monitors(), PointerPosition());
         ShowWindow(Handle(), SW_SHOW);
     }
     BringToForeground(Handle());
@@ -497,7 +500,10 @@ void TConfig::ShowFromMainWindow() {
 
 void TConfig::ShowOnPage(int page) {
     // Open already (from the main window): the edits so far stay.
-    if (!IsWindowVisible(Handle())) LoadSettings();
+    if (!IsWindowVisible(Handle())) {
+        LoadSettings();
+        BringOntoMonitor(Handle(), App().Monitors(), PointerPosition());
+    }
     ShowPage(page);
     ShowModal(Handle());
 }

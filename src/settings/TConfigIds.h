@@ -33,6 +33,7 @@ enum : int {
     kScrollTime,
     kScrollArrows,
     kScrollDefault,
+    kFullScreen,  // "Full screen captures:"
     kQualitySlider = 240,
     kQualityLabel,
     kKeyFrames,

@@ -168,6 +168,10 @@ void TConfig::CreateOutputPage() {
     SendMessageW(arrows, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
     AddLabel(page, L"milliseconds", {158, 191, 50, 9});
     AddPageControl(page, WC_BUTTONW, L"Default", WS_TABSTOP | BS_PUSHBUTTON, {370, 188, 52, 14}, kScrollDefault);
+
+    AddLabel(page, L"Full screen captures:", {kLeft, 218, 80, 9});
+    AddList(page, {88, 216, 130, 60}, kFullScreen,
+            {L"The primary screen", L"The screen under the pointer", L"All screens"});
 }
 
 void TConfig::CreateVideoPage() {

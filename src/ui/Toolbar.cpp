@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ui/Monitors.h"
 #include "ui/ToolbarFit.h"
 #include "ui/Ui.h"
 
@@ -63,13 +64,9 @@ void FitWindowToToolbar(HWND window, HWND toolbar) {
     SetWindowPos(window, nullptr, 0, 0, fit.windowWidth, fit.windowHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FitAndCentreOnScreen(HWND window, HWND toolbar) {
+void FitAndCentreOnMonitor(HWND window, HWND toolbar, const MonitorLayout& layout, Point anchor) {
     FitWindowToToolbar(window, toolbar);
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left)) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top)) / 2;
-    SetWindowPos(window, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+    CentreOnMonitor(window, layout, anchor, HWND_TOPMOST);
 }
 
 RECT ToolbarButtonScreenRect(HWND toolbar, int id) {

@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "ui/MonitorLayout.h"
+
 namespace hsc {
 
 struct ToolButtonDef {
@@ -20,8 +22,9 @@ HWND CreateToolbar(HWND parent, HIMAGELIST images, int buttonWidth, std::span<co
 // Applies FitToToolbar: the toolbar to its visible buttons, the window to the toolbar.
 void FitWindowToToolbar(HWND window, HWND toolbar);
 
-// Fits the window to its toolbar and puts it top-most in the middle of the screen.
-void FitAndCentreOnScreen(HWND window, HWND toolbar);
+// Fits the window to its toolbar and puts it top-most in the middle of the
+// monitor under the anchor (the pointer), inside that monitor's work area.
+void FitAndCentreOnMonitor(HWND window, HWND toolbar, const MonitorLayout& layout, Point anchor);
 
 // The button's rectangle in screen coordinates, for drop-down menus.
 RECT ToolbarButtonScreenRect(HWND toolbar, int id);

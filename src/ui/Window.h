@@ -52,7 +52,16 @@ protected:
                                GetModuleHandleW(nullptr), this);
     }
 
-    LRESULT DefaultHandling(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+    LRESULT DefaultHandling(UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_DPICHANGED) {
+            // Moved onto a monitor of another scale: the size the system suggests for it.
+            const RECT& r = *reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        return DefWindowProcW(hwnd_, msg, wp, lp);
+    }
 
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -106,3 +106,115 @@ class Display:
     def park_pointer(self):
         """Moves the pointer to a corner where no window of the program is."""
         self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
+
+
+# Wine 8 lists one monitor per RandR output that is on. Xvfb has a single
+# output; Xorg with the dummy video driver has sixteen (DUMMY0..DUMMY15), each
+# of which xrandr can give a mode and a place. X places outputs at
+# non-negative coordinates only; Wine puts the primary output at (0, 0), so an
+# output left of it is a monitor at negative x for the program.
+_DUMMY_CONF = """Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+{modelines}EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "layout"
+  Screen "screen"
+EndSection
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+"""
+
+
+def _modeline(width, height):
+    # A 60 Hz CVT-like timing; the dummy driver accepts any timing in its ranges.
+    h_total, v_total = width + 400, height + 31
+    clock = h_total * v_total * 60 / 1e6
+    return (f'  Modeline "{width}x{height}" {clock:.2f} {width} {width + 72} {width + 200} {h_total} '
+            f'{height} {height + 3} {height + 9} {v_total}\n')
+
+
+class MonitorsDisplay(Display):
+    """A private Xorg display with the dummy driver and one RandR output per
+    monitor. monitors: (x, y, width, height) in X coordinates (non-negative), the
+    first one primary. Xorg needs root (or a set-uid wrapper)."""
+
+    def __init__(self, monitors, first=300, last=399):
+        right = max(x + w for x, y, w, h in monitors)
+        bottom = max(y + h for x, y, w, h in monitors)
+        super().__init__(first, last, (right, bottom))
+        self.monitors = [tuple(m) for m in monitors]
+        # What Wine reports as the screen once the display is published: the primary monitor.
+        self.primary_size = tuple(self.monitors[0][2:])
+
+    def windows_rects(self):
+        """The monitors as the program sees them: moved so the primary is at (0, 0)."""
+        px, py = self.monitors[0][:2]
+        return [(x - px, y - py, x - px + w, y - py + h) for x, y, w, h in self.monitors]
+
+    def start(self):
+        WORK_DIR.mkdir(parents=True, exist_ok=True)
+        sizes = sorted({(w, h) for x, y, w, h in self.monitors})
+        conf_text = _DUMMY_CONF.format(modelines="".join(_modeline(w, h) for w, h in sizes),
+                                       width=max(self.size[0], 1024), height=max(self.size[1], 768))
+        for n in range(self.first, self.last + 1):
+            if not self._free(n):
+                continue
+            conf = WORK_DIR / f"xorg-{n}.conf"
+            conf.write_text(conf_text)
+            self.log_path = WORK_DIR / f"xorg-{n}.log"
+            with open(WORK_DIR / f"xorg-{n}.out", "wb") as out:
+                process = subprocess.Popen(
+                    ["Xorg", f":{n}", "-config", str(conf), "-logfile", str(self.log_path), "-noreset",
+                     "-nolisten", "tcp"], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            socket = Path(f"/tmp/.X11-unix/X{n}")
+            deadline = time.monotonic() + scaled(30)
+            while process.poll() is None and not socket.exists() and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if process.poll() is None and socket.exists():
+                self.number, self.process = n, process
+                self._arrange()
+                return self
+            with contextlib.suppress(ProcessLookupError):
+                process.kill()
+            process.wait()
+        raise RuntimeError(f"no free X display in :{self.first}..:{self.last}")
+
+    def _xrandr(self, *args):
+        return subprocess.run(["xrandr", *map(str, args)], env={**os.environ, **self.env()}, capture_output=True,
+                              text=True, timeout=60)
+
+    def _arrange(self):
+        deadline = time.monotonic() + scaled(20)
+        while self._xrandr("--query").returncode != 0:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the Xorg display does not answer xrandr")
+            time.sleep(0.1)
+        args = ["--fb", f"{self.size[0]}x{self.size[1]}"]
+        for i, (x, y, w, h) in enumerate(self.monitors):
+            self._xrandr("--addmode", f"DUMMY{i}", f"{w}x{h}")
+            args += ["--output", f"DUMMY{i}", "--mode", f"{w}x{h}", "--pos", f"{x}x{y}"]
+            if i == 0:
+                args.append("--primary")
+        result = self._xrandr(*args)
+        listed = self._xrandr("--listmonitors").stdout
+        if result.returncode != 0 or f"Monitors: {len(self.monitors)}" not in listed:
+            raise RuntimeError(f"xrandr could not lay out the monitors: {result.stderr} {listed}")

@@ -179,7 +179,7 @@ class Prefix:
         # Bring up the desktop and the services now rather than with the first test step,
         # and wait until they give the display's size to the processes that ask.
         self.driver.run("find-class", "#32770")
-        self.driver.wait_screen(self.display.size)
+        self.driver.wait_screen(getattr(self.display, "primary_size", self.display.size))
 
     def remove(self):
         wineserver_kill(self.path)

@@ -1,4 +1,6 @@
-// A borderless window over the whole primary screen whose pixel (x, y) is known:
+// A borderless window over the whole desktop (every monitor) whose pixel (x, y)
+// is known, x and y counted from the desktop's top-left corner (the primary
+// screen's, with one monitor):
 //   red = x & 255, green = y & 255, blue = (x >> 8) * 16 + (y >> 8)
 // so a capture can be checked pixel by pixel against the formula. It takes no
 // focus and stays below windows shown after it. WM_CLOSE ends it.
@@ -61,8 +63,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     SetProcessDPIAware();
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     pattern = MakePattern(width, height);
     if (!pattern) return 1;
 
@@ -72,7 +76,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);
-    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"Pattern", WS_POPUP, 0, 0, width,
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"Pattern", WS_POPUP, left, top, width,
                                 height, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
     // Below every other window, so it never hides what a test looks at.

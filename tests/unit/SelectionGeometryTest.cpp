@@ -347,6 +347,39 @@ TEST(SelectionGeometry, PanelSitsInTheCornerOppositeTheCursor) {
     EXPECT_EQ(OverlayMouseMove(state, {1000, 10}, false, kScreen).panelPosition, (Point{15, 472}));
 }
 
+TEST(SelectionGeometry, PanelStaysWholeOnTheCursorsMonitor) {
+    // An overlay over three monitors (the left one starts at overlay x 0, the
+    // primary at 1024, the right one at 2304, 768 high): the panel takes the
+    // opposite corner of the monitor the cursor is on, never another monitor's.
+    OverlayMetrics left{3328, 868};
+    left.monitor = {0, 100, 1024, 868};
+    OverlayMetrics primary{3328, 868};
+    primary.monitor = {1024, 0, 2304, 800};
+    OverlayMetrics right{3328, 868};
+    right.monitor = {2304, 0, 3328, 768};
+    struct Case {
+        OverlayMetrics screen;
+        Point cursor;
+        std::optional<Point> panel;
+    } cases[] = {
+        {left, {10, 110}, Point{811, 540}},      {left, {1000, 860}, Point{15, 115}},
+        {primary, {1030, 5}, Point{2091, 472}},  {primary, {2300, 790}, Point{1039, 15}},
+        {right, {2310, 5}, Point{3115, 440}},    {right, {3320, 700}, Point{2319, 15}},
+        {right, {2816, 5}, std::nullopt},  // its middle line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cursor.x << "," << c.cursor.y);
+        const std::optional<Point> at = PanelPosition(c.cursor, c.screen);
+        EXPECT_EQ(at, c.panel);
+        if (at) {
+            EXPECT_GE(at->x, c.screen.monitor.left);
+            EXPECT_GE(at->y, c.screen.monitor.top);
+            EXPECT_LE(at->x + kPanelWidth, c.screen.monitor.right);
+            EXPECT_LE(at->y + kPanelHeight, c.screen.monitor.bottom);
+        }
+    }
+}
+
 TEST(SelectionGeometry, MagnifierSourceAndItsPartOnScreen) {
     struct Case {
         int zoom;

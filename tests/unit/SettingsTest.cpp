@@ -219,6 +219,7 @@ TEST(LoadSettings, MissingKeysTakeTheShippedDefaults) {
     Settings s;
     s.saveDays = 0;
     s.jpgQuality = 0;
+    s.fullScreen = 2;
     s.toolbar = {};
     HotKeyTable keys;
     LoadSettings(env, s, keys);
@@ -228,6 +229,7 @@ TEST(LoadSettings, MissingKeysTakeTheShippedDefaults) {
     EXPECT_EQ(s.scrollTime, 200);
     EXPECT_EQ(s.defaultFormat, 1);
     EXPECT_EQ(s.jpgQuality, 80);
+    EXPECT_EQ(s.fullScreen, 0) << "a file without the key captures the primary screen";
     EXPECT_TRUE(s.showToolsBar);
     EXPECT_TRUE(s.playSound);
     EXPECT_TRUE(s.showCaption);
@@ -390,6 +392,7 @@ std::vector<OrderedKey> KeysInReadingOrder() {
          [](const Settings& s, const HotKeyTable&) { return s.scrollTime == 350; }},
         {L"c", L"OutPut", L"DefaultFormat", L"3",
          [](const Settings& s, const HotKeyTable&) { return s.defaultFormat == 3; }},
+        {L"c", L"OutPut", L"FullScreen", L"2", [](const Settings& s, const HotKeyTable&) { return s.fullScreen == 2; }},
         {L"c", L"Interface", L"ShowToolsBar", L"0",
          [](const Settings& s, const HotKeyTable&) { return !s.showToolsBar; }},
         {L"c", L"Interface", L"PlaySound", L"0", [](const Settings& s, const HotKeyTable&) { return !s.playSound; }},
@@ -537,6 +540,8 @@ TEST(LoadSettings, ValuesOutsideTheirRangeTakeTheDefault) {
          [](const Settings& s) { return s.defaultFormat == 1 && s.formatChoice == 1; }},
         {L"OutPut", L"Jpg", L"101", [](const Settings& s) { return s.jpgQuality == 80; }},
         {L"OutPut", L"ScrollTime", L"0", [](const Settings& s) { return s.scrollTime == 200; }},
+        {L"OutPut", L"FullScreen", L"3", [](const Settings& s) { return s.fullScreen == 0; }},
+        {L"OutPut", L"FullScreen", L"-1", [](const Settings& s) { return s.fullScreen == 0; }},
         {L"Interface", L"ButtonSize", L"4", [](const Settings& s) { return s.buttonSize == 2; }},
         {L"Interface", L"Button2", L"6", [](const Settings& s) { return s.toolbar[2].tag == 2; }},
         {L"Video", L"Fps", L"0", [](const Settings& s) { return s.fps == 20; }},
@@ -624,6 +629,7 @@ Settings SampleSettings() {
     s.defaultFormat = 0;
     s.formatChoice = 4;
     s.jpgQuality = 33;
+    s.fullScreen = 1;
     s.showToolsBar = false;
     s.playSound = true;
     s.toolbar = {{{5, true}, {3, true}, {0, false}, {1, false}, {2, false}, {4, false}}};
@@ -658,6 +664,7 @@ TEST(SaveSettings, WritesEveryValue) {
     EXPECT_EQ(s.defaultFormat, 4);
     EXPECT_EQ(r(L"OutPut", L"Jpg"), L"33");
     EXPECT_EQ(r(L"OutPut", L"ScrollTime"), L"450");
+    EXPECT_EQ(r(L"OutPut", L"FullScreen"), L"1");
     const int tags[9] = {5, 3, 0, 1, 2, 4, 6, 7, 8};
     const bool shown[9] = {true, true, false, false, false, false, true, true, true};
     for (int i = 0; i < 9; ++i) {
@@ -737,6 +744,7 @@ TEST(SaveSettings, WhatIsSavedLoadsBackTheSame) {
     EXPECT_EQ(loaded.defaultFormat, 4);
     EXPECT_EQ(loaded.formatChoice, 4);
     EXPECT_EQ(loaded.jpgQuality, saved.jpgQuality);
+    EXPECT_EQ(loaded.fullScreen, saved.fullScreen);
     EXPECT_EQ(loaded.showToolsBar, saved.showToolsBar);
     EXPECT_EQ(loaded.playSound, saved.playSound);
     for (std::size_t i = 0; i < 6; ++i) {

@@ -158,3 +158,20 @@ TEST(ToolbarLook, ButtonSizes) {
         EXPECT_EQ(look.buttonHeight, c.look.buttonHeight) << c.size << c.caption;
     }
 }
+
+TEST(ToolbarLook, EveryButtonHoldsTheWidestCaption) {
+    struct Case {
+        int size;
+        bool caption;
+        int captionWidth;
+        int buttonWidth;
+    } cases[] = {
+        {2, true, 30, 49},  // short captions: the size's least width
+        {2, true, 37, 49},  {2, true, 38, 50},  // from here the caption widens every button
+        {2, true, 57, 69},  {1, true, 57, 69},  {3, true, 57, 69}, {3, true, 40, 58},
+        {2, false, 57, 40},  // no captions: the picture alone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainToolbarLookOf(c.size, c.caption, 13, c.captionWidth).buttonWidth, c.buttonWidth)
+            << c.size << " " << c.caption << " " << c.captionWidth;
+}

@@ -1,0 +1,264 @@
+// Several monitors through a layout the test hands the program: the real
+// screen split into two monitors (the right one at 150 %) and a third one left
+// of them at negative coordinates, which no screen shows. A pattern window
+// covers the real screen, so every captured pixel there is known.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Application.h"
+#include "app/TzForm.h"
+#include "capture/CaptureCommands.h"
+#include "capture/TCaptureForm.h"
+#include "editor/TEditor.h"
+#include "image/GdiImage.h"
+#include "settings/UserData.h"
+#include "ui/Monitors.h"
+#include "ui/Toolbar.h"
+#include "ui/Ui.h"
+#include "ScratchFiles.h"
+
+namespace hsc {
+namespace {
+
+using testing::ScratchFolder;
+
+std::uint32_t PatternAt(int x, int y) {
+    // 0x00RRGGBB, never black on the real screen.
+    return (static_cast<std::uint32_t>(x & 255) << 16) | (static_cast<std::uint32_t>(y & 255) << 8) |
+           static_cast<std::uint32_t>(0x80 | ((x >> 8) << 3) | (y >> 8));
+}
+
+// A top-most window over the whole real screen showing PatternAt.
+class PatternWindow {
+public:
+    explicit PatternWindow(Rect screen) : screen_(screen) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"MonitorsTestPattern";
+        RegisterClassW(&wc);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, screen.left,
+                                screen.top, screen.Width(), screen.Height(), nullptr, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(hwnd_, SW_SHOWNA);
+        UpdateWindow(hwnd_);
+        ProcessMessages();
+    }
+    ~PatternWindow() { DestroyWindow(hwnd_); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_ERASEBKGND) return 1;
+        if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
+        auto* self = reinterpret_cast<PatternWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (self) {
+            const int w = self->screen_.Width(), h = self->screen_.Height();
+            Image picture(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) picture.At(x, y) = PatternAt(x, y);
+            const BITMAPINFO info = TopDownBitmapInfo(w, h, 32);
+            SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, picture.pixels.data(), &info, DIB_RGB_COLORS);
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+
+    Rect screen_;
+    HWND hwnd_ = nullptr;
+};
+
+Rect RealScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+MonitorLayout ThreeMonitors() {
+    const Rect real = RealScreen();
+    const int half = real.right / 2;
+    return {{
+        {{0, 0, half, real.bottom}, {0, 0, half, real.bottom - 30}, 96, true},
+        {{half, 0, real.right, real.bottom}, {half, 0, real.right, real.bottom}, 144, false},
+        {{-1024, 100, 0, 868}, {-1024, 100, 0, 868}, 120, false},
+    }};
+}
+
+class MonitorsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitCommonControls();
+        application_ = std::make_unique<Application>();
+        application_->CreateWindows();
+        App().ReplaceMonitors(std::make_unique<FixedMonitors>(ThreeMonitors()));
+    }
+
+    static void TearDownTestSuite() {
+        application_->Hooks.RemoveHook();
+        application_.reset();
+    }
+
+    void SetUp() override {
+        Settings& settings = App().CurrentSettings;
+        settings.outputAction = output::kTemp;
+        settings.playSound = false;
+        App().ChooseCaptureFolder(folder_.Path(), true);
+    }
+    void TearDown() override { App().ChooseCaptureFolder(App().UserDataFolder + L"Temp\\", true); }
+
+    // Checks the picture of the virtual-screen area against the pattern on the
+    // real screen and black where no monitor is.
+    static void ExpectPatternOf(const Image& picture, const Rect& area) {
+        const MonitorLayout layout = ThreeMonitors();
+        const Rect real = RealScreen();
+        int checked = 0;
+        for (int y = 0; y < picture.height; y += 5) {
+            for (int x = 0; x < picture.width; x += 5) {
+                const Point at{x + area.left, y + area.top};
+                if (!MonitorAt(layout, at)) {
+                    ASSERT_EQ(picture.At(x, y), 0u) << "uncovered " << at.x << "," << at.y;
+                } else if (at.x >= real.left && at.x < real.right && at.y >= real.top && at.y < real.bottom) {
+                    ASSERT_EQ(picture.At(x, y), PatternAt(at.x, at.y)) << at.x << "," << at.y;
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+
+    ScratchFolder folder_{L"monitors"};
+    const int rightMonitorLeft_ = ThreeMonitors().monitors[1].bounds.left;
+    static inline std::unique_ptr<Application> application_;
+};
+
+TEST_F(MonitorsTest, FullScreenTakesTheChosenScreen) {
+    const MonitorLayout layout = ThreeMonitors();
+    PatternWindow pattern(RealScreen());
+    const Rect right = layout.monitors[1].bounds;
+    SetCursorPos(right.left + 20, 40);
+    struct Case {
+        int setting;
+        Rect area;
+    } cases[] = {
+        {0, layout.monitors[0].bounds},
+        {1, right},
+        {2, VirtualScreen(layout)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        App().CurrentSettings.fullScreen = c.setting;
+        const Image picture = CaptureFullScreen();
+        ASSERT_EQ(picture.width, c.area.Width());
+        ASSERT_EQ(picture.height, c.area.Height());
+        ExpectPatternOf(picture, c.area);
+    }
+}
+
+TEST_F(MonitorsTest, OverlayCoversEveryMonitorAndItsPanelKeepsToTheCursorsMonitor) {
+    const MonitorLayout layout = ThreeMonitors();
+    const Rect desktop = VirtualScreen(layout);
+    PatternWindow pattern(RealScreen());
+    TCaptureForm& overlay = App().CaptureForm();
+    overlay.ShowFrozenScreen(OverlayShape::Rectangle);
+    RECT shown;
+    GetWindowRect(overlay.Handle(), &shown);
+    EXPECT_EQ(FromRECT(shown), desktop);
+
+    HWND panel = FindWindowExW(overlay.Handle(), nullptr, L"TCaptureFormPanel", nullptr);
+    ASSERT_TRUE(panel);
+    SendMessageW(overlay.Handle(), WM_TIMER, 1, 0);  // the panel timer
+    auto moveTo = [&](Point screen) {
+        const LPARAM at = MAKELPARAM(screen.x - desktop.left, screen.y - desktop.top);
+        SendMessageW(overlay.Handle(), WM_MOUSEMOVE, 0, at);
+    };
+    // Each move goes onto a monitor near its top-left corner: the panel then
+    // stands whole in the bottom-right corner of that monitor.
+    for (const MonitorInfo& m : layout.monitors) {
+        SCOPED_TRACE(m.bounds.left);
+        moveTo({m.bounds.left + 5, m.bounds.top + 5});
+        ASSERT_TRUE(IsWindowVisible(panel));
+        RECT r;
+        GetWindowRect(panel, &r);
+        EXPECT_GE(r.left, m.bounds.left + m.bounds.Width() / 2);
+        EXPECT_GE(r.top, m.bounds.top + m.bounds.Height() / 2);
+        EXPECT_LE(r.right, m.bounds.right);
+        EXPECT_LE(r.bottom, m.bounds.bottom);
+    }
+
+    // A selection from the left monitor across the real screen's two halves.
+    const Point from{-200, 150}, to{layout.monitors[1].bounds.left + 50, 400};
+    auto click = [&](Point screen) {
+        const LPARAM at = MAKELPARAM(screen.x - desktop.left, screen.y - desktop.top);
+        SendMessageW(overlay.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(overlay.Handle(), WM_LBUTTONUP, 0, at);
+    };
+    click(from);
+    moveTo(to);
+    click(to);
+    EXPECT_FALSE(overlay.Visible());
+    const Image& picture = App().Editor().Picture();
+    const Rect area{from.x, from.y, to.x, to.y};
+    ASSERT_EQ(picture.width, area.Width());
+    ASSERT_EQ(picture.height, area.Height());
+    ExpectPatternOf(picture, area);
+}
+
+TEST_F(MonitorsTest, BarsOpenCentredOnThePointersMonitorInsideItsWorkArea) {
+    const MonitorLayout layout = ThreeMonitors();
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, WC_STATICW, L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(window);
+    struct Case {
+        Point pointer;
+        Rect placed;
+    } cases[] = {
+        {{-500, 500}, {-662, 434, -362, 534}},     // the left monitor
+        {{-500, 20}, {-662, 434, -362, 534}},      // above it, on no monitor: the nearest
+        {{layout.monitors[1].bounds.left + 1, 1},  // the right monitor
+         {layout.monitors[1].bounds.left + (layout.monitors[1].bounds.Width() - 300) / 2,
+          (layout.monitors[1].bounds.Height() - 100) / 2, 0, 0}},
+    };
+    for (Case& c : cases) {
+        if (c.placed.right == 0) c.placed.right = c.placed.left + 300, c.placed.bottom = c.placed.top + 100;
+        CentreOnMonitor(window, layout, c.pointer);
+        RECT r;
+        GetWindowRect(window, &r);
+        EXPECT_EQ(FromRECT(r), c.placed) << c.pointer.x << "," << c.pointer.y;
+    }
+    // Shown again on the monitor it is on, it stays where the user left it;
+    // the pointer on another monitor brings it there.
+    SetWindowPos(window, nullptr, -900, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    BringOntoMonitor(window, layout, {-10, 800});
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(FromRECT(r), (Rect{-900, 200, -600, 300}));
+    BringOntoMonitor(window, layout, {5, 5});
+    GetWindowRect(window, &r);
+    const Rect primary = layout.monitors[0].bounds;
+    EXPECT_EQ(FromRECT(r), (Rect{(primary.Width() - 300) / 2, (primary.Height() - 100) / 2,
+                                 (primary.Width() - 300) / 2 + 300, (primary.Height() - 100) / 2 + 100}));
+    DestroyWindow(window);
+}
+
+TEST_F(MonitorsTest, ScaleChangeTakesTheSuggestedRectangle) {
+    // The library takes the place and size the system suggests.
+    HWND library = App().Editor().Handle();
+    RECT suggested{-900, 150, -900 + 700, 150 + 500};
+    SendMessageW(library, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT r;
+    GetWindowRect(library, &r);
+    EXPECT_EQ(FromRECT(r), FromRECT(suggested));
+
+    // The toolbar takes the suggested place and stays fitted to its buttons.
+    HWND toolbar = App().MainForm().Handle();
+    RECT before;
+    GetWindowRect(toolbar, &before);
+    RECT moved{rightMonitorLeft_ + 40, 60, rightMonitorLeft_ + 40 + 999, 60 + 999};
+    SendMessageW(toolbar, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&moved));
+    GetWindowRect(toolbar, &r);
+    EXPECT_EQ(FromRECT(r), (Rect{moved.left, moved.top, moved.left + before.right - before.left,
+                                 moved.top + before.bottom - before.top}));
+}
+
+}  // namespace
+}  // namespace hsc
