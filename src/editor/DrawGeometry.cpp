@@ -79,13 +79,15 @@ Rect DrawingRect(const Drawing& d) {
 
 Rect DrawingBounds(const Drawing& d, Size picture) {
     const Rect all{0, 0, picture.width, picture.height};
-    if (IsBoxed(d.tool)) return Intersection(DrawingRect(d), all);
+    // Highlight, Blur and Pixelate change their rectangle's pixels only; an
+    // outline is drawn on the rectangle's edge, half of it outside.
+    if (IsBoxed(d.tool) && d.tool != DrawTool::Box && d.tool != DrawTool::Ellipse)
+        return Intersection(DrawingRect(d), all);
     Rect span = PointSpan(d);
     // Half the pen and a pixel of anti-aliasing either side of the middle line;
     // an arrow's head reaches sideways as far as it is long.
     double reach = d.width / 2.0 + 2;
     if (d.tool == DrawTool::Arrow) reach = std::max(reach, ArrowHeadLength(d.width) / 2 + 2);
-    if (d.tool == DrawTool::Box || d.tool == DrawTool::Ellipse) reach = d.width / 2.0 + 2;
     if (d.tool == DrawTool::Step) reach = StepDiameter(d.width) / 2.0 + 2;
     const int r = static_cast<int>(std::ceil(reach));
     return Intersection({span.left - r, span.top - r, span.right + r + 1, span.bottom + r + 1}, all);

@@ -519,7 +519,7 @@ void DrawRotateLeft(Canvas& c) {
 
 // The drawing tools: what each leaves on a picture, in the marker red.
 void DrawToolArrow(Canvas& c) {
-    c.Framed(Union({Bar({5, 27}, {21, 11}, c.AtLeast(3.6, 2)), ArrowHead({28, 4}, -45, 13, 7.5)}), kRed);
+    c.Framed(Union({Bar({5, 27}, {20, 12}, c.AtLeast(5, 3)), ArrowHead({28.5, 3.5}, -45, 15, 9)}), kRed);
 }
 
 void DrawToolBox(Canvas& c) {
@@ -541,13 +541,16 @@ void DrawToolPen(Canvas& c) {
 }
 
 void DrawToolHighlight(Canvas& c) {
-    TextLines(c, 4, 28, 8, 6, 4, kInk);
-    c.Fill(c.SnapRect(3, 12, 29, 19), Hex(0xFFE600, 0.6));
+    Shape page = c.SnapRect(3, 3, 29, 29, 1);
+    c.Framed(page, kPaper.edge, Solid(kWhite));
+    TextLines(c, 6, 26, 8, 6, 4, kInk);
+    c.Fill(Intersect(Erode(page, c.Line()), c.SnapRect(3, 12, 29, 19)), Hex(0xFFE600, 0.6));
 }
 
+// A disc whose edge fades out.
 void DrawToolBlur(Canvas& c) {
-    c.Fill(Circle(16, 16, 13), Radial({16, 16}, 13, kBlue.dark, Hex(0x1F63B8, 0)));
-    c.Fill(Circle(16, 16, 7), Radial({16, 16}, 7, kBlue.light, Hex(0x6CB4F4, 0.3)));
+    c.Fill(Circle(16, 16, 14), Radial({16, 16}, 14, Hex(0x1F63B8, 0.9), Hex(0x1F63B8, 0)));
+    c.Fill(Circle(16, 16, 8), Radial({16, 16}, 8, kBlue.light, kBlue.dark));
 }
 
 void DrawToolPixelate(Canvas& c) {
@@ -686,7 +689,7 @@ void Draw(Canvas& c, IconId id) {
         case IconId::AlignCenter: return DrawAlign(c, 1);
         case IconId::AlignRight: return DrawAlign(c, 2);
         case IconId::DrawArrow: return DrawToolArrow(c);
-        case IconId::DrawLine: return c.Framed(Bar({5, 27}, {27, 5}, c.AtLeast(3.6, 2)), kRed);
+        case IconId::DrawLine: return c.Framed(Bar({5, 27}, {27, 5}, c.AtLeast(5, 3)), kRed);
         case IconId::DrawBox: return DrawToolBox(c);
         case IconId::DrawEllipse: return DrawToolEllipse(c);
         case IconId::DrawPen: return DrawToolPen(c);

@@ -119,6 +119,9 @@ TEST(DrawGeometry, DragsMoveEndsHandlesAndWholeDrawingsOnThePicture) {
 
 TEST(DrawGeometry, BoundsHoldEveryPixelTheDrawingMayChange) {
     EXPECT_EQ(DrawingBounds(Made(DrawTool::Pixelate, {150, 100}, {50, 50}), kPicture), (Rect{50, 50, 150, 100}));
+    // A box's outline lies on its edge: half of its width and the anti-aliasing fall outside.
+    EXPECT_EQ(DrawingBounds(Made(DrawTool::Box, {150, 100}, {50, 50}), kPicture), (Rect{46, 46, 155, 105}));
+    EXPECT_EQ(DrawingBounds(Made(DrawTool::Ellipse, {0, 0}, {300, 250}), kPicture), (Rect{0, 0, 300, 250}));
     // A 4 pixel line: 2 either side and 2 of anti-aliasing.
     EXPECT_EQ(DrawingBounds(Made(DrawTool::Line, {50, 50}, {150, 50}), kPicture), (Rect{46, 46, 155, 55}));
     // An arrow's head is 20 wide at width 4.
