@@ -10,7 +10,7 @@ import unittest
 
 import test_crop
 
-from harness import IDCANCEL, IDYES, E2ETestCase, read_bmp, wait_until
+from harness import IDCANCEL, IDYES, PICTURE_TOP, E2ETestCase, read_bmp, wait_until
 
 RED = (255, 0, 0)
 
@@ -94,17 +94,8 @@ class DrawTest(E2ETestCase):
                     wrong.append((x, y, after.pixel(x, y), before.pixel(x, y)))
         self.assertEqual(wrong[:3], [], f"{what}: {len(wrong)} pixels wrong")
 
-    def test_pixelate_leaves_block_averages_and_undo_gives_the_file_back(self):
-        path = self.open_pattern_capture()
-        original = path.read_bytes()
-        before = read_bmp(path)
-        self.choose_tool("Pixelate")
-        self.drag((40, 30), (136, 102))
-        wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
-        self.driver.key("enter")
-        after = self.wait_written(path, original, "Pixelate")
-
-        block, area = 12, (40, 30, 136, 102)
+    def assert_pixelated(self, before, after, area, block):
+        """Inside the area only block averages of the pixels before; outside it nothing changed."""
         wrong = []
         for y in range(after.height):
             for x in range(after.width):
@@ -118,8 +109,42 @@ class DrawTest(E2ETestCase):
                 found = {after.pixel(x, y) for x, y in cells}
                 self.assertEqual(found, {mean}, f"block at {left}, {top}")
 
+    def test_pixelate_leaves_block_averages_and_undo_gives_the_file_back(self):
+        path = self.open_pattern_capture()
+        original = path.read_bytes()
+        before = read_bmp(path)
+        self.choose_tool("Pixelate")
+        self.drag((40, 30), (136, 102))
+        wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
+        self.driver.key("enter")
+        after = self.wait_written(path, original, "Pixelate")
+
+        self.assert_pixelated(before, after, (40, 30, 136, 102), 12)
         self.driver.key("ctrl+z")
         wait_until(lambda: path.read_bytes() == original, 60, interval=0.2, what="undo to give the file back")
+
+    def test_zoomed_to_200_percent_a_drag_takes_picture_pixels(self):
+        path = self.open_pattern_capture()
+        original = path.read_bytes()
+        before = read_bmp(path)
+        left, top, right, bottom = self.area
+        self.choose_tool("Pixelate")  # the library has the keyboard from here on
+        # Zoomed around the picture's top-left pixel, which stays where it is.
+        self.display.move(left, top + PICTURE_TOP)
+        time.sleep(0.3)
+        for _ in range(2):
+            self.driver.key("ctrl+vk107")  # the keypad's plus
+        wait_until(lambda: self.driver.status_bar()[5] == "200 %", 30, interval=0.3, what="200 % in the status bar")
+        self.driver.drag(left + 80, top + PICTURE_TOP + 60, left + 272, top + PICTURE_TOP + 204)
+        wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
+        self.driver.key("enter")
+        self.assert_pixelated(before, self.wait_written(path, original, "Pixelate"), (40, 30, 136, 102), 12)
+
+        self.driver.key("ctrl+0")
+        fit = max(25, min(800, (right - left) * 100 // before.width, (bottom - top) * 100 // before.height))
+        wait_until(lambda: self.driver.status_bar()[5] == f"{fit} %", 30, interval=0.3, what="the fitted zoom")
+        self.driver.key("ctrl+1")
+        wait_until(lambda: self.driver.status_bar()[5] == "100 %", 30, interval=0.3, what="100 %")
 
     def test_an_arrow_drawn_and_moved_by_its_end_is_drawn_there(self):
         path = self.open_pattern_capture()
