@@ -320,9 +320,28 @@ void TEditor::FormResize() {
     y += listHeight + kSplitterHeight;
     // Two rows: the modes and drawing tools, then the image operations.
     MoveWindow(toolBar2_, 0, y, client.right, 2 * toolBarHeight, TRUE);
+    AlignPanel1();
     y += 2 * toolBarHeight;
     MoveWindow(scrollBox1_->Handle(), 0, y, client.right, std::max(0, static_cast<int>(client.bottom) - statusHeight - y),
                TRUE);
+}
+
+// Panel1 at the right end of its row, clear of the text tool's window beside a text box.
+void TEditor::AlignPanel1() {
+    RECT client, border{};
+    GetClientRect(toolBar2_, &client);
+    SendMessageW(toolBar2_, TB_GETITEMRECT, SendMessageW(toolBar2_, TB_COMMANDTOINDEX, kBorder, 0),
+                 reinterpret_cast<LPARAM>(&border));
+    // The discard and apply buttons are 28 pixels wide each (CreatePanel1), also while hidden.
+    const int buttons = 2 * ScaleForWindow(Handle(), 28);
+    const int gap = std::max(ScaleForWindow(Handle(), 8),
+                             static_cast<int>(client.right - border.right) - buttons - ScaleForWindow(Handle(), 4));
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_IMAGE;
+    info.iImage = gap;  // a separator's width
+    SendMessageW(toolBar2_, TB_SETBUTTONINFOW, kPanelSeparator, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(toolBar2_, TB_AUTOSIZE, 0, 0);
 }
 
 bool TEditor::InSplitter(int y) const {

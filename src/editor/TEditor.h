@@ -178,6 +178,7 @@ private:
     bool ZoomKey(UINT virtualKey);
     void CreatePanel1();
     void ShowPanel1(bool visible);
+    void AlignPanel1();
     // The mode buttons show the canvas's mode; the Crop hint is on in Crop mode.
     void ShowEditMode();
     void ApplyCanvasResult(const CanvasResult& result);
