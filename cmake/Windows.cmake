@@ -14,7 +14,7 @@ set(HSC_GOOGLETEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH
 set(DIST_DIR "${HSC_DIST_DIR}")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 winmm comdlg32 vfw32)
+set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdiplus gdi32 user32 advapi32 winmm comdlg32 vfw32)
 if(MINGW)
   # The C and C++ runtimes go into every module (MSVC: CMAKE_MSVC_RUNTIME_LIBRARY).
   set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)

@@ -22,7 +22,11 @@ Band& BandOf(EditCanvasState& state) {
 
 // The band of the mode goes, with the text figure in Text mode; the edit is over.
 void EndBand(EditCanvasState& state, EditMode which, CanvasResult& result) {
-    if (which == EditMode::Text) {
+    if (which == EditMode::Draw) {
+        result.redrawDrawing = state.drawing.has_value();
+        state.drawing.reset();
+        state.drawZone = kDrawZoneNone;
+    } else if (which == EditMode::Text) {
         state.text = Band{};
         result.dropTextFigure = !state.textBoxArea.Empty();
         result.closeTextTool = true;
@@ -37,11 +41,83 @@ void EndBand(EditCanvasState& state, EditMode which, CanvasResult& result) {
     result.repaint = true;
 }
 
-// Applying and discarding both end in Move mode.
+// Applying and discarding both end in Move mode; a drawing tool stays.
 void EndEdit(EditCanvasState& state, CanvasResult& result) {
     EndBand(state, state.mode, result);
-    state.mode = EditMode::Move;
+    if (state.mode != EditMode::Draw) state.mode = EditMode::Move;
     state.dragging = false;
+}
+
+CanvasCursor DrawCursor(int zone) {
+    if (zone == kDrawZoneNone) return CanvasCursor::Cross;
+    if (zone == kDrawZoneFrom || zone == kDrawZoneTo) return CanvasCursor::SizeAll;
+    return ZoneCursor(zone);
+}
+
+void HitTestDrawing(EditCanvasState& state, Point at, CanvasResult& result) {
+    state.drawZone = state.drawing ? DrawingHitZone(*state.drawing, at) : kDrawZoneNone;
+    result.cursor = DrawCursor(state.drawZone);
+}
+
+CanvasResult DrawMouseDown(EditCanvasState& state, Point at, Size picture) {
+    CanvasResult result;
+    if (std::exchange(state.pressTaken, false)) return result;
+    if (state.drawing) {
+        HitTestDrawing(state, at, result);
+        if (state.drawZone != kDrawZoneNone) {
+            state.drawGrab = at;
+            state.drawStart = *state.drawing;
+            state.dragging = true;
+            return result;
+        }
+        // A press beside a pending drawing keeps it and begins the next one.
+        if (DrawingPending(*state.drawing)) {
+            result.action = CanvasAction::ApplyThenPress;
+            return result;
+        }
+        EndBand(state, EditMode::Draw, result);
+    }
+    if (!OnPicture(at, picture)) return result;
+    state.drawing = StartDrawing(state.tool, at, state.drawWidth, state.nextStep);
+    // A new step is placed at once; dragging it moves it.
+    state.drawZone = state.tool == DrawTool::Step ? kDrawZoneInside : kDrawZoneNone;
+    state.drawGrab = at;
+    state.drawStart = *state.drawing;
+    state.dragging = true;
+    result.commandIdle = false;
+    result.panel = false;
+    result.redrawDrawing = true;
+    result.repaint = true;
+    return result;
+}
+
+CanvasResult DrawMouseMove(EditCanvasState& state, Point at, bool leftHeld, Size picture) {
+    CanvasResult result;
+    if (!leftHeld) {
+        HitTestDrawing(state, at, result);
+        return result;
+    }
+    if (!state.dragging || !state.drawing) return result;
+    // A new drawing grows from what it is; a grabbed one is moved from where it was when grabbed.
+    const Drawing& base = state.drawZone == kDrawZoneNone ? *state.drawing : state.drawStart;
+    Drawing moved = DragDrawing(base, state.drawZone, at, state.drawGrab, picture);
+    if (moved == *state.drawing) return result;
+    state.drawing = std::move(moved);
+    result.redrawDrawing = true;
+    result.repaint = true;
+    return result;
+}
+
+CanvasResult DrawMouseUp(EditCanvasState& state) {
+    CanvasResult result;
+    if (!state.drawing) return result;
+    if (!DrawingPending(*state.drawing)) {
+        EndBand(state, EditMode::Draw, result);
+        return result;
+    }
+    result.panel = true;
+    result.repaint = true;
+    return result;
 }
 
 // The zone under the pointer; a band too small to keep is dropped, as a discard.
@@ -152,6 +228,7 @@ Rect DragBand(const Rect& band, int zone, Point at, Point grab, Size picture) {
 }
 
 PendingEdit Pending(const EditCanvasState& state) {
+    if (state.mode == EditMode::Draw && state.drawing && DrawingPending(*state.drawing)) return PendingEdit::Drawing;
     if (state.mode == EditMode::Crop && IsPending(state.crop.rect)) return PendingEdit::Crop;
     if (state.mode == EditMode::Text && IsPending(state.text.rect)) return PendingEdit::Text;
     return PendingEdit::None;
@@ -162,6 +239,11 @@ void ChooseMode(EditCanvasState& state, EditMode mode) {
     state.dragging = false;
 }
 
+void ChooseTool(EditCanvasState& state, DrawTool tool) {
+    ChooseMode(state, EditMode::Draw);
+    state.tool = tool;
+}
+
 CanvasResult CanvasMouseDown(EditCanvasState& state, Point at, Size picture) {
     CanvasResult result;
     if (state.mode == EditMode::Move) {
@@ -169,6 +251,7 @@ CanvasResult CanvasMouseDown(EditCanvasState& state, Point at, Size picture) {
         state.panAnchor = at;
         return result;
     }
+    if (state.mode == EditMode::Draw) return DrawMouseDown(state, at, picture);
     // The pointer may have come without a move (a press right after a release).
     HitTestBand(state, at, result);
     Band& band = BandOf(state);
@@ -187,6 +270,7 @@ CanvasResult CanvasMouseDown(EditCanvasState& state, Point at, Size picture) {
 }
 
 CanvasResult CanvasMouseMove(EditCanvasState& state, Point at, bool leftHeld, Size picture) {
+    if (state.mode == EditMode::Draw) return DrawMouseMove(state, at, leftHeld, picture);
     CanvasResult result;
     if (!leftHeld) {
         if (state.mode != EditMode::Move) HitTestBand(state, at, result);
@@ -211,6 +295,7 @@ void CanvasPanned(EditCanvasState& state, Point underPointer) {
 CanvasResult CanvasMouseUp(EditCanvasState& state) {
     CanvasResult result;
     if (!std::exchange(state.dragging, false) || state.mode == EditMode::Move) return result;
+    if (state.mode == EditMode::Draw) return DrawMouseUp(state);
     Band& band = BandOf(state);
     if (!IsPending(band.rect)) {
         EndBand(state, state.mode, result);
@@ -223,8 +308,12 @@ CanvasResult CanvasMouseUp(EditCanvasState& state) {
     return result;
 }
 
-CanvasResult CanvasDoubleClick(const EditCanvasState& state) {
+CanvasResult CanvasDoubleClick(EditCanvasState& state) {
     CanvasResult result;
+    if (Pending(state) == PendingEdit::Drawing) {
+        state.pressTaken = true;
+        result.action = CanvasAction::Apply;
+    }
     if (state.mode == EditMode::Crop) result.action = CanvasAction::Apply;
     if (Pending(state) == PendingEdit::Text) result.action = CanvasAction::ShowTextTool;
     return result;
@@ -255,25 +344,35 @@ std::optional<Rect> CropArea(const EditCanvasState& state, Size picture) {
 
 CanvasResult ApplyEdit(EditCanvasState& state) {
     CanvasResult result;
-    if (Pending(state) != PendingEdit::None) EndEdit(state, result);
+    const PendingEdit pending = Pending(state);
+    if (pending == PendingEdit::Drawing && state.drawing->tool == DrawTool::Step) ++state.nextStep;
+    if (pending != PendingEdit::None) EndEdit(state, result);
     return result;
 }
 
 CanvasResult DiscardEdit(EditCanvasState& state) {
     CanvasResult result;
-    if (state.mode == EditMode::Crop || Pending(state) == PendingEdit::Text) EndEdit(state, result);
+    if (state.mode == EditMode::Crop || Pending(state) == PendingEdit::Text ||
+        (state.mode == EditMode::Draw && state.drawing))
+        EndEdit(state, result);
     return result;
 }
 
 CanvasResult ResetEdit(EditCanvasState& state) {
     CanvasResult result;
     const EditMode mode = state.mode;
-    for (EditMode which : {EditMode::Crop, EditMode::Text}) EndBand(state, which, result);
+    for (EditMode which : {EditMode::Crop, EditMode::Text, EditMode::Draw}) EndBand(state, which, result);
+    state.nextStep = 1;
+    state.pressTaken = false;
     // Whatever command brought the new picture sets CommandIdle when it ends.
     result.commandIdle.reset();
     state.mode = mode;
     state.dragging = false;
     return result;
+}
+
+void CanvasUndone(EditCanvasState& state) {
+    state.nextStep = 1;
 }
 
 Image CopyArea(const Image& picture, const Rect& area) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "editor/DrawGeometry.h"
 #include "image/Geometry.h"
 #include "image/Image.h"
 
@@ -11,7 +12,8 @@ namespace hsc {
 // applies what they return. Rubber bands live here as rectangles only; the
 // window draws them over the picture on screen, never into its pixels.
 
-enum class EditMode { Move = 0, Crop = 1, Text = 2 };
+// Draw: the drawing tool chosen (EditCanvasState::tool) draws a pending object.
+enum class EditMode { Move = 0, Crop = 1, Text = 2, Draw = 3 };
 
 // Zones of a band under the pointer, numbered like a telephone keypad.
 enum BandZone : int {
@@ -27,7 +29,7 @@ enum BandZone : int {
     kZoneBottomRight = 9,
 };
 
-enum class CanvasCursor { Arrow, SizeNwse, SizeNs, SizeNesw, SizeWe, SizeAll };
+enum class CanvasCursor { Arrow, SizeNwse, SizeNs, SizeNesw, SizeWe, SizeAll, Cross };
 
 inline constexpr Rect kNoBand{-100, -100, -100, -100};
 // A band is pending (can be applied) when both its sides exceed this.
@@ -68,14 +70,25 @@ struct EditCanvasState {
     bool newTextAllowed = true;
     bool dragging = false;  // the left button went down on the canvas and is held
     Point panAnchor;        // Move mode: the picture point held under the pointer
+    // Draw mode: the tool, the object it draws while pending, the zone grabbed
+    // and the object as it was when the button went down at grab.
+    DrawTool tool = DrawTool::Arrow;
+    int drawWidth = 4;
+    std::optional<Drawing> drawing;
+    int drawZone = kDrawZoneNone;
+    Point drawGrab;
+    Drawing drawStart;
+    int nextStep = 1;  // the number the next step gets
+    bool pressTaken = false;  // a double click applied the drawing: its press starts nothing
 };
 
-enum class PendingEdit { None, Crop, Text };
+enum class PendingEdit { None, Crop, Text, Drawing };
 
 enum class CanvasAction {
     None,
     Apply,         // run the apply button
     ShowTextTool,  // show the text tool's window beside the text box
+    ApplyThenPress,  // apply the pending drawing, then take the press again
 };
 
 // What an event asks of the window, in this order.
@@ -89,32 +102,40 @@ struct CanvasResult {
     std::optional<CanvasCursor> cursor;
     Point pan;             // Move mode: scroll the view by this
     bool repaint = false;  // the bands on screen changed
+    bool redrawDrawing = false;  // the pending drawing changed (or went): its preview is drawn anew
 };
 
 PendingEdit Pending(const EditCanvasState& state);
 
 // The mode buttons; the window asks ConfirmPendingEdit first.
 void ChooseMode(EditCanvasState& state, EditMode mode);
+// A drawing tool's button: Draw mode with that tool.
+void ChooseTool(EditCanvasState& state, DrawTool tool);
 
 // Left button events, points in picture pixels.
 CanvasResult CanvasMouseDown(EditCanvasState& state, Point at, Size picture);
 CanvasResult CanvasMouseMove(EditCanvasState& state, Point at, bool leftHeld, Size picture);
 CanvasResult CanvasMouseUp(EditCanvasState& state);
-CanvasResult CanvasDoubleClick(const EditCanvasState& state);
+// With a drawing pending it is applied, and the press that follows starts nothing.
+CanvasResult CanvasDoubleClick(EditCanvasState& state);
 // The window scrolled for a pan step: the point now under the pointer is held.
 void CanvasPanned(EditCanvasState& state, Point underPointer);
 // RedrawTextBox: the text figure at the text band, when the band is pending.
 CanvasResult RedrawTextFigure(EditCanvasState& state);
 
 // Applying and discarding end the edit, whatever the write does, and return
-// to Move. What to apply is read from the state before ApplyEdit: the crop
-// area (CropArea) or the text figure at textBoxArea.
+// to Move; a drawing tool stays chosen for the next drawing. What to apply is
+// read from the state before ApplyEdit: the crop area (CropArea), the text
+// figure at textBoxArea or the drawing.
 std::optional<Rect> CropArea(const EditCanvasState& state, Size picture);
 CanvasResult ApplyEdit(EditCanvasState& state);
 CanvasResult DiscardEdit(EditCanvasState& state);
 // A new picture replaces the one the bands were on: they go, nothing asked,
 // and CommandIdle is left to the command that brought the picture.
+// The step counter restarts too.
 CanvasResult ResetEdit(EditCanvasState& state);
+// An edit was undone: the step counter restarts.
+void CanvasUndone(EditCanvasState& state);
 
 // The pixels of the picture inside the area (clipped to the picture): a crop,
 // and the picture under a text box.

@@ -21,6 +21,8 @@
 #include "settings/TConfig.h"
 #include "settings/UserData.h"
 #include "ui/AppIcons.h"
+#include "ui/Dialog.h"
+#include "ui/Errors.h"
 #include "ui/Menus.h"
 #include "ui/Toolbar.h"
 
@@ -68,7 +70,20 @@ enum CommandId : UINT {
     kFormatBase = 1300,  // + tag 0..3
     kUndo = 1401,
     kRedo,
+    // The drawing tools, in DrawTool order.
+    kDrawFirst = 1121,
+    kDrawLast = kDrawFirst + kDrawToolCount - 1,
+    // Their style.
+    kDrawColor = 1131,
+    kHighlightColor,
+    kFill,
+    kWidthBase = 1140,     // + index in kDrawWidths
+    kStrengthBase = 1160,  // + index in kRedactStrengths
 };
+
+constexpr UINT DrawCommand(DrawTool tool) {
+    return kDrawFirst + static_cast<UINT>(tool);
+}
 
 const ToolButtonDef kToolBar1[] = {
     {kSave, L"Save", 0},
@@ -90,18 +105,28 @@ constexpr IconId kToolBar1Icons[] = {IconId::Save,   IconId::Print,  IconId::Cli
                                      IconId::Editor, IconId::Temp,   IconId::Delete,    IconId::DeleteAll,
                                      IconId::Views,  IconId::Options, IconId::Help};
 
+// The modes and drawing tools make the first row; the image operations the second.
 const ToolButtonDef kToolBar2[] = {
     {kMove, L"Move", 0, BTNS_CHECKGROUP}, {kCrop, L"Crop", 1, BTNS_CHECKGROUP}, {kText, L"Text", 2, BTNS_CHECKGROUP},
+    {kDrawFirst + 0, L"Arrow", 11, BTNS_CHECKGROUP}, {kDrawFirst + 1, L"Line", 12, BTNS_CHECKGROUP},
+    {kDrawFirst + 2, L"Box", 13, BTNS_CHECKGROUP}, {kDrawFirst + 3, L"Ellipse", 14, BTNS_CHECKGROUP},
+    {kDrawFirst + 4, L"Pen", 15, BTNS_CHECKGROUP}, {kDrawFirst + 5, L"Highlight", 16, BTNS_CHECKGROUP},
+    {kDrawFirst + 6, L"Blur", 17, BTNS_CHECKGROUP}, {kDrawFirst + 7, L"Pixelate", 18, BTNS_CHECKGROUP},
+    {kDrawFirst + 8, L"Step", 19, BTNS_CHECKGROUP},
     {kResize, L"Resize", 3},
     {kRotateRight, L"  Rotate  ", 4}, {kRotateLeft, L"  Rotate  ", 5}, {kFlip, L"Flip", 6},
     {kMirror, L"Mirror", 7}, {kInvert, L"Invert", 8}, {kColor, L"Color", 9}, {kBorder, L"Border", 10},
 };
 constexpr IconId kToolBar2Icons[] = {IconId::Move,   IconId::Crop,  IconId::Text,   IconId::Resize,
                                      IconId::RotateRight, IconId::RotateLeft, IconId::Flip, IconId::Mirror,
-                                     IconId::Invert, IconId::Color, IconId::Border, IconId::Undo, IconId::Redo};
+                                     IconId::Invert, IconId::Color, IconId::Border,
+                                     IconId::DrawArrow, IconId::DrawLine, IconId::DrawBox, IconId::DrawEllipse,
+                                     IconId::DrawPen, IconId::DrawHighlight, IconId::DrawBlur, IconId::DrawPixelate,
+                                     IconId::DrawStep, IconId::Undo, IconId::Redo};
 
 constexpr const wchar_t* kColumns[] = {L"ID", L"Date", L"Size", L"Image Properties", L"Path"};
 constexpr int kStatusWidths[] = {50, 150, 100, 100};
+constexpr int kZoomPartWidth = 70;
 
 constexpr MenuEntry kFileMenu[] = {{L"Save as...", kSave}, {L"E-mail to", kMail}, {L"Temp Directory", kTemp},
                                    {L"Print...", kPrint},  {nullptr, 0},        {L"Exit", kExit}};
@@ -113,7 +138,23 @@ constexpr MenuEntry kEditMenu[] = {{L"Undo\tCtrl+Z", kUndo},
                                    {nullptr, 0},
                                    {L"Delete", kDelete},
                                    {L"Delete All", kDeleteAll}};
-constexpr MenuEntry kImageMenu[] = {{L"Move", kMove},           {L"Crop", kCrop},        {L"Resize...", kResize},
+constexpr MenuEntry kWidthMenu[] = {{L"1 px", kWidthBase + 0},  {L"2 px", kWidthBase + 1},  {L"3 px", kWidthBase + 2},
+                                    {L"4 px", kWidthBase + 3},  {L"6 px", kWidthBase + 4},  {L"8 px", kWidthBase + 5},
+                                    {L"12 px", kWidthBase + 6}, {L"16 px", kWidthBase + 7}, {L"20 px", kWidthBase + 8}};
+constexpr MenuEntry kStrengthMenu[] = {{L"2 px", kStrengthBase + 0},  {L"4 px", kStrengthBase + 1},
+                                       {L"8 px", kStrengthBase + 2},  {L"12 px", kStrengthBase + 3},
+                                       {L"16 px", kStrengthBase + 4}, {L"24 px", kStrengthBase + 5},
+                                       {L"32 px", kStrengthBase + 6}, {L"50 px", kStrengthBase + 7}};
+static_assert(std::size(kWidthMenu) == std::size(kDrawWidths) && std::size(kStrengthMenu) == std::size(kRedactStrengths));
+constexpr MenuEntry kImageMenu[] = {{L"Move", kMove},           {L"Crop", kCrop},
+                                    {nullptr, 0},               {L"Arrow", kDrawFirst + 0},  {L"Line", kDrawFirst + 1},
+                                    {L"Box", kDrawFirst + 2},   {L"Ellipse", kDrawFirst + 3}, {L"Pen", kDrawFirst + 4},
+                                    {L"Highlight", kDrawFirst + 5}, {L"Blur", kDrawFirst + 6},
+                                    {L"Pixelate", kDrawFirst + 7}, {L"Step", kDrawFirst + 8},
+                                    {L"Drawing Color...", kDrawColor}, {L"Highlight Color...", kHighlightColor},
+                                    SubMenu(L"Line Width", kWidthMenu), {L"Fill Box and Ellipse", kFill},
+                                    SubMenu(L"Blur and Pixelate Strength", kStrengthMenu),
+                                    {nullptr, 0},               {L"Resize...", kResize},
                                     {nullptr, 0},               {L"Rotate Right", kRotateRight},
                                     {L"Rotate Left", kRotateLeft}, {L"Flip", kFlip},     {L"Mirror", kMirror},
                                     {nullptr, 0},               {L"Invert", kInvert},    {L"Color...", kColor},
@@ -139,8 +180,13 @@ constexpr MenuEntry kContextMenu[] = {{L"Clipboard", kClipboard},   {L"Save as..
                                       {L"Print...", kPrint}};
 
 // The edit tools work on the current capture: greyed while there is none.
+bool IsEditCommand(UINT id) {
+    return (id >= kMove && id <= kBorder) || (id >= kDrawFirst && id <= kDrawLast);
+}
+
 void EnableEditItems(HMENU menu, bool enabled) {
-    for (UINT id = kMove; id <= kBorder; ++id) EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    for (UINT id = kMove; id <= kDrawLast; ++id)
+        if (IsEditCommand(id)) EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 UniqueMenu MakePopup(std::span<const MenuEntry> entries) {
@@ -216,13 +262,17 @@ void TEditor::CreateControls() {
     toolBar1_ = CreateToolbar(Handle(), toolImages_.Get(), 51, kToolBar1);
     toolBar2_ = CreateToolbar(Handle(), editToolImages_.Get(), 51, kToolBar2);
     for (const ToolButtonDef& def : kToolBar2) SendMessageW(toolBar2_, TB_ENABLEBUTTON, def.id, FALSE);
+    // The last drawing tool ends the first row.
+    const LRESULT stepState = SendMessageW(toolBar2_, TB_GETSTATE, kDrawLast, 0);
+    SendMessageW(toolBar2_, TB_SETSTATE, kDrawLast, MAKELONG(stepState | TBSTATE_WRAP, 0));
     CreatePanel1();
     // Undo and Redo after the pending edit's buttons, which then push them
     // aside rather than off the window; narrower than the others, so all fit
     // the window's width. Disabled until the history says otherwise.
     TBBUTTON history[2]{};
-    history[0] = {11, kUndo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Undo")};
-    history[1] = {12, kRedo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Redo")};
+    constexpr int kUndoImage = static_cast<int>(std::size(kToolBar2Icons)) - 2;
+    history[0] = {kUndoImage, kUndo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Undo")};
+    history[1] = {kUndoImage + 1, kRedo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Redo")};
     SendMessageW(toolBar2_, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(history));
     for (UINT id : {kUndo, kRedo}) {
         TBBUTTONINFOW info{sizeof(info), TBIF_SIZE};
@@ -267,11 +317,14 @@ void TEditor::FormResize() {
     const int toolBarHeight = HIWORD(static_cast<DWORD>(SendMessageW(toolBar1_, TB_GETBUTTONSIZE, 0, 0)));
     SendMessageW(statusBar1_, WM_SIZE, 0, 0);
     const int statusHeight = height(statusBar1_);
-    int parts[5];
+    int parts[6];
     int right = 0;
     for (int i = 0; i < 4; ++i) parts[i] = right += ScaleForWindow(Handle(), kStatusWidths[i]);
-    parts[4] = -1;
-    SendMessageW(statusBar1_, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(parts));
+    // The path takes what the zoom leaves.
+    parts[4] = std::max(right, static_cast<int>(client.right) - ScaleForWindow(Handle(), kZoomPartWidth));
+    parts[5] = -1;
+    SendMessageW(statusBar1_, SB_SETPARTS, 6, reinterpret_cast<LPARAM>(parts));
+    ShowZoom();
 
     int y = 0;
     MoveWindow(toolBar1_, 0, y, client.right, toolBarHeight, TRUE);
@@ -279,10 +332,30 @@ void TEditor::FormResize() {
     const int listHeight = ScaleForWindow(Handle(), listHeight_);
     MoveWindow(listView1_, 0, y, client.right, listHeight, TRUE);
     y += listHeight + kSplitterHeight;
-    MoveWindow(toolBar2_, 0, y, client.right, toolBarHeight, TRUE);
-    y += toolBarHeight;
+    // Two rows: the modes and drawing tools, then the image operations.
+    MoveWindow(toolBar2_, 0, y, client.right, 2 * toolBarHeight, TRUE);
+    AlignPanel1();
+    y += 2 * toolBarHeight;
     MoveWindow(scrollBox1_->Handle(), 0, y, client.right, std::max(0, static_cast<int>(client.bottom) - statusHeight - y),
                TRUE);
+}
+
+// Panel1 at the right end of its row, clear of the text tool's window beside a text box.
+void TEditor::AlignPanel1() {
+    RECT client, border{};
+    GetClientRect(toolBar2_, &client);
+    SendMessageW(toolBar2_, TB_GETITEMRECT, SendMessageW(toolBar2_, TB_COMMANDTOINDEX, kBorder, 0),
+                 reinterpret_cast<LPARAM>(&border));
+    // The discard and apply buttons are 28 pixels wide each (CreatePanel1), also while hidden.
+    const int buttons = 2 * ScaleForWindow(Handle(), 28);
+    const int gap = std::max(ScaleForWindow(Handle(), 8),
+                             static_cast<int>(client.right - border.right) - buttons - ScaleForWindow(Handle(), 4));
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_IMAGE;
+    info.iImage = gap;  // a separator's width
+    SendMessageW(toolBar2_, TB_SETBUTTONINFOW, kPanelSeparator, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(toolBar2_, TB_AUTOSIZE, 0, 0);
 }
 
 bool TEditor::InSplitter(int y) const {
@@ -292,7 +365,54 @@ bool TEditor::InSplitter(int y) const {
     return y >= list.bottom && y < list.bottom + kSplitterHeight;
 }
 
-void TEditor::FormCreate() { LoadCaptureList(); }
+void TEditor::FormCreate() {
+    LoadDrawSettings();
+    LoadCaptureList();
+}
+
+void TEditor::CheckStyleItems() {
+    HMENU menu = mainMenu1_.Get();
+    CheckMenuItem(menu, kFill, MF_BYCOMMAND | (drawStyle_.fill ? MF_CHECKED : MF_UNCHECKED));
+    auto checkOne = [&](std::span<const int> values, UINT base, int value) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            CheckMenuItem(menu, base + static_cast<UINT>(i), MF_BYCOMMAND | (values[i] == value ? MF_CHECKED : MF_UNCHECKED));
+    };
+    checkOne(kDrawWidths, kWidthBase, drawStyle_.width);
+    checkOne(kRedactStrengths, kStrengthBase, drawStyle_.strength);
+}
+
+void TEditor::ChooseDrawColor(std::uint32_t& color) {
+    COLORREF custom[16];
+    std::copy(drawStyle_.recent.begin(), drawStyle_.recent.end(), custom);
+    const std::optional<COLORREF> chosen = ChooseColour(Handle(), color, custom);
+    if (!chosen) return;
+    color = *chosen & 0xFFFFFF;
+    RememberColor(drawStyle_, color);
+    DrawStyleChanged();
+}
+
+// Kept in Draw.ini at once; a pending drawing takes the new style.
+void TEditor::DrawStyleChanged() {
+    canvas_.drawWidth = drawStyle_.width;
+    if (canvas_.drawing) canvas_.drawing->width = drawStyle_.width;
+    IniProfileStore drawIni(GetUserDataFolder() + kDrawIniName);
+    SaveDrawStyle(drawIni, drawStyle_);
+    drawIni.Commit();
+    if (canvas_.drawing) {
+        RedrawDrawing();
+        ShowBand();
+    }
+}
+
+void TEditor::LoadDrawSettings() {
+    drawStyle_ = DrawStyle{};
+    try {
+        LoadDrawStyle(IniProfileStore(GetUserDataFolder() + kDrawIniName), drawStyle_);
+    } catch (const ConversionError&) {
+        // A value that is not a number keeps the shipped style from there on.
+    }
+    canvas_.drawWidth = drawStyle_.width;
+}
 
 void TEditor::ShowLibrary(bool keepCurrent) {
     const bool wasVisible = IsWindowVisible(Handle());
@@ -455,7 +575,8 @@ void TEditor::SetCurrentIndex(int index) {
 
 void TEditor::EnableEditTools() {
     const bool enabled = currentIndex_ >= 0;
-    for (UINT id = kMove; id <= kBorder; ++id) SendMessageW(toolBar2_, TB_ENABLEBUTTON, id, enabled);
+    for (UINT id = kMove; id <= kDrawLast; ++id)
+        if (IsEditCommand(id)) SendMessageW(toolBar2_, TB_ENABLEBUTTON, id, enabled);
     for (HMENU menu : {mainMenu1_.Get(), popupMenu4_.Get()}) EnableEditItems(menu, enabled);
     DrawMenuBar(Handle());
     EnableHistoryItems();
@@ -479,6 +600,9 @@ void TEditor::ShowEditMode() {
     constexpr UINT kModeButtons[] = {kMove, kCrop, kText};
     const int mode = static_cast<int>(canvas_.mode);
     for (int i = 0; i < 3; ++i) SendMessageW(toolBar2_, TB_CHECKBUTTON, kModeButtons[i], i == mode);
+    for (int i = 0; i < kDrawToolCount; ++i)
+        SendMessageW(toolBar2_, TB_CHECKBUTTON, kDrawFirst + i,
+                     canvas_.mode == EditMode::Draw && static_cast<int>(canvas_.tool) == i);
     scrollBox1_->SetHint(canvas_.mode == EditMode::Crop ? L"Double click to crop" : nullptr);
 }
 
@@ -588,6 +712,7 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
     if (!IsWindowVisible(Handle())) return false;
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     return GuardedDispatch(Handle(), [&]() -> LRESULT {
+        if (ctrl && currentIndex_ >= 0 && ZoomKey(virtualKey)) return TRUE;
         // A pending crop or text box takes Esc, Delete and Enter; Ctrl+Z undoes
         // it as Esc does, dropping it without writing anything.
         if (currentIndex_ >= 0 && Pending(canvas_) != PendingEdit::None) {
@@ -604,6 +729,7 @@ bool TEditor::PreviewKeyDown(UINT virtualKey) {
             ToolButton3Click();
         } else if (ctrl && virtualKey == 'Z') {
             Undo1Click();
+            CanvasUndone(canvas_);
         } else if (ctrl && virtualKey == 'Y') {
             Redo1Click();
         } else if (virtualKey == VK_DELETE) {
@@ -624,6 +750,20 @@ void TEditor::OnCommand(UINT id, HWND from) {
         Bmp1Click(static_cast<int>(id - kFormatBase));
         return;
     }
+    if (id >= kDrawFirst && id <= kDrawLast) {
+        DrawToolClick(static_cast<DrawTool>(id - kDrawFirst));
+        return;
+    }
+    if (id >= kWidthBase && id < kWidthBase + std::size(kDrawWidths)) {
+        drawStyle_.width = kDrawWidths[id - kWidthBase];
+        DrawStyleChanged();
+        return;
+    }
+    if (id >= kStrengthBase && id < kStrengthBase + std::size(kRedactStrengths)) {
+        drawStyle_.strength = kRedactStrengths[id - kStrengthBase];
+        DrawStyleChanged();
+        return;
+    }
     switch (id) {
         case kSave: ToolButton1Click(); break;
         case kPrint: ToolButton2Click(); break;
@@ -634,7 +774,10 @@ void TEditor::OnCommand(UINT id, HWND from) {
         case kViews: ToolButton7Click(); break;
         case kDelete: ToolButton8Click(); break;
         case kDeleteAll: ToolButton9Click(); break;
-        case kUndo: Undo1Click(); break;
+        case kUndo:
+            Undo1Click();
+            CanvasUndone(canvas_);
+            break;
         case kRedo: Redo1Click(); break;
         case kMove: from ? ToolButton17Click() : Move1Click(); break;
         case kCrop: from ? ToolButton18Click() : Cut1Click(); break;
@@ -649,6 +792,12 @@ void TEditor::OnCommand(UINT id, HWND from) {
         case kInvert: ToolButton25Click(); break;
         case kColor: ToolButton26Click(); break;
         case kBorder: ToolButton28Click(); break;
+        case kDrawColor: ChooseDrawColor(drawStyle_.color); break;
+        case kHighlightColor: ChooseDrawColor(drawStyle_.highlight); break;
+        case kFill:
+            drawStyle_.fill = !drawStyle_.fill;
+            DrawStyleChanged();
+            break;
         case kOptions: ToolButton11Click(); break;
         case kHelp: ConfirmPendingEdit(); break;
         case kIconView: SetViewStyle(false); break;
@@ -689,7 +838,10 @@ LRESULT TEditor::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND: OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
         case WM_SIZE: FormResize(); return 0;
-        case WM_INITMENUPOPUP: EnableHistoryItems(); break;
+        case WM_INITMENUPOPUP:
+            EnableHistoryItems();
+            CheckStyleItems();
+            break;
         case WM_CLOSE: FormClose(); return 0;
         case kThumbnailReady:
             if (auto thumbnail = thumbnails_.Take(wp, lp)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/DrawStyle.h"
 #include "editor/EditCanvas.h"
 #include "editor/SaveDialog.h"
 #include "editor/TColorForm.h"
@@ -157,14 +158,27 @@ private:
     void ToolButton17Click();  // Move
     void ToolButton18Click();  // Crop
     void ToolButton30Click();  // Text
+    void DrawToolClick(DrawTool tool);  // a drawing tool's button or menu item
     void Move1Click();         // Image menu "Move"
     void Cut1Click();          // Image menu "Crop"
     void SpeedButton1Click();  // discard the pending crop or text
     void SpeedButton2Click();  // apply it
     void ApplyCrop();
     void ApplyText();
+    void ApplyDrawing();
+    // The pending drawing's preview drawn anew over a copy of the pixels it may change, or dropped.
+    void RedrawDrawing();
+    void LoadDrawSettings();
+    void CheckStyleItems();
+    void ChooseDrawColor(std::uint32_t& color);
+    void DrawStyleChanged();
+    // Zoom of the picture area (TEditorCanvas.cpp): Ctrl+wheel, Ctrl+plus/minus, Ctrl+0 fits, Ctrl+1 is 100 %.
+    void ZoomPicture(int zoom);
+    void ShowZoom();
+    bool ZoomKey(UINT virtualKey);
     void CreatePanel1();
     void ShowPanel1(bool visible);
+    void AlignPanel1();
     // The mode buttons show the canvas's mode; the Crop hint is on in Crop mode.
     void ShowEditMode();
     void ApplyCanvasResult(const CanvasResult& result);
@@ -211,6 +225,11 @@ private:
     // The picture under the text box (TextBoxBackground) and the text figure drawn on a copy of it.
     Image textBoxBackground_;
     Image textFigure_;
+    // The pixels the pending drawing may change (DrawingArea), and the drawing over a copy of them.
+    Rect drawingArea_;
+    Image drawingBackground_;
+    Image drawingFigure_;
+    DrawStyle drawStyle_;
     NoTextFigureTool noTextTool_;
     TextFigureTool* textTool_ = &noTextTool_;
     UndoHistory history_;
@@ -226,6 +245,7 @@ private:
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31
+    static constexpr int kZoomPart = 5;            // the status bar's part that shows the zoom
 };
 
 }  // namespace hsc

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "editor/DrawRenderer.h"
 #include "editor/TEditor.h"
 #include "editor/TPictureBox.h"
+#include "editor/Zoom.h"
 #include "ui/AppIcons.h"
 
 // The editing canvas of the library: the Move, Crop and Text modes on the
@@ -22,6 +24,7 @@ const wchar_t* CursorId(CanvasCursor cursor) {
         case CanvasCursor::SizeNesw: return IDC_SIZENESW;
         case CanvasCursor::SizeWe: return IDC_SIZEWE;
         case CanvasCursor::SizeAll: return IDC_SIZEALL;
+        case CanvasCursor::Cross: return IDC_CROSS;
         case CanvasCursor::Arrow: break;
     }
     return IDC_ARROW;
@@ -70,7 +73,9 @@ bool TEditor::ConfirmPendingEdit() {
     const PendingEdit pending = Pending(canvas_);
     if (pending == PendingEdit::None) return true;
     if (pending == PendingEdit::Text) textTool_->Close();
-    const wchar_t* question = pending == PendingEdit::Crop ? L"Crop the Image?" : L"Add the Text?";
+    const wchar_t* question = pending == PendingEdit::Crop   ? L"Crop the Image?"
+                              : pending == PendingEdit::Text ? L"Add the Text?"
+                                                             : L"Apply the drawing?";
     switch (MessageBoxW(Handle(), question, L"Save the Image", MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDYES: SpeedButton2Click(); return true;
         case IDNO: SpeedButton1Click(); return true;
@@ -94,13 +99,20 @@ void TEditor::ToolButton30Click() {
     ShowEditMode();
 }
 
-// The menu items switch between Move and Crop only; in Text mode they do nothing.
+// A drawing tool chosen again keeps its pending drawing.
+void TEditor::DrawToolClick(DrawTool tool) {
+    if ((canvas_.mode == EditMode::Draw && canvas_.tool == tool) || ConfirmPendingEdit()) ChooseTool(canvas_, tool);
+    ShowEditMode();
+    ShowBand();
+}
+
+// The menu items switch between Move and Crop (and from a drawing tool); in Text mode they do nothing.
 void TEditor::Move1Click() {
-    if (canvas_.mode == EditMode::Crop) ToolButton17Click();
+    if (canvas_.mode == EditMode::Crop || canvas_.mode == EditMode::Draw) ToolButton17Click();
 }
 
 void TEditor::Cut1Click() {
-    if (canvas_.mode == EditMode::Move) ToolButton18Click();
+    if (canvas_.mode == EditMode::Move || canvas_.mode == EditMode::Draw) ToolButton18Click();
 }
 
 void TEditor::SpeedButton2Click() {
@@ -108,6 +120,7 @@ void TEditor::SpeedButton2Click() {
     switch (Pending(canvas_)) {
         case PendingEdit::Crop: ApplyCrop(); break;
         case PendingEdit::Text: ApplyText(); break;
+        case PendingEdit::Drawing: ApplyDrawing(); break;
         case PendingEdit::None: break;
     }
 }
@@ -151,6 +164,38 @@ void TEditor::ApplyText() {
     }
 }
 
+void TEditor::ApplyDrawing() {
+    const Rect area = drawingArea_;
+    const Image figure = std::move(drawingFigure_);
+    const Image background = std::move(drawingBackground_);
+    ApplyCanvasResult(ApplyEdit(canvas_));
+    ShowEditMode();
+    if (area.Empty() || figure.pixels == background.pixels) return;
+    const CaptureKey edited = CurrentCapture();
+    PasteArea(picture_, figure, {area.left, area.top});
+    if (!StoreEditedCapture(false) && IsCurrent(edited)) {
+        PasteArea(picture_, background, {area.left, area.top});
+        scrollBox1_->SetPicture(picture_, true);
+    }
+}
+
+void TEditor::RedrawDrawing() {
+    if (!canvas_.drawing) {
+        scrollBox1_->SetFigure(nullptr, {});
+        drawingArea_ = {};
+        drawingBackground_ = Image();
+        drawingFigure_ = Image();
+        return;
+    }
+    // Only the pixels the drawing may change are copied and drawn, so the
+    // preview keeps up with the pointer on a large capture.
+    drawingArea_ = DrawingBounds(*canvas_.drawing, SizeOf(picture_));
+    drawingBackground_ = CopyArea(picture_, drawingArea_);
+    drawingFigure_ = drawingBackground_;
+    RenderDrawing(drawingFigure_, {drawingArea_.left, drawingArea_.top}, *canvas_.drawing, drawStyle_);
+    scrollBox1_->SetFigure(&drawingFigure_, {drawingArea_.left, drawingArea_.top});
+}
+
 void TEditor::RedrawTextBox() {
     ApplyCanvasResult(RedrawTextFigure(canvas_));
 }
@@ -170,6 +215,21 @@ void TEditor::DropTextBox() {
 }
 
 void TEditor::ShowBand() {
+    if (canvas_.mode == EditMode::Draw) {
+        const std::optional<Drawing>& drawing = canvas_.drawing;
+        const bool boxed = drawing && IsBoxed(drawing->tool);
+        if (!drawing)
+            scrollBox1_->SetBand(std::nullopt, false);
+        else if (boxed)
+            scrollBox1_->SetBand(DrawingRect(*drawing), true);
+        else if (IsTwoEnded(drawing->tool))
+            scrollBox1_->SetBand(std::nullopt, false);
+        else
+            scrollBox1_->SetBand(DrawingBounds(*drawing, SizeOf(picture_)), false);
+        scrollBox1_->SetHandles(drawing && IsTwoEnded(drawing->tool) ? DrawingHandles(*drawing) : std::vector<Point>{});
+        return;
+    }
+    scrollBox1_->SetHandles({});
     const Band& band = canvas_.mode == EditMode::Text ? canvas_.text : canvas_.crop;
     if (canvas_.mode == EditMode::Move || !band.Shown())
         scrollBox1_->SetBand(std::nullopt, false);
@@ -183,13 +243,20 @@ void TEditor::ApplyCanvasResult(const CanvasResult& result) {
     if (result.closeTextTool) textTool_->Close();
     if (result.dropTextFigure) DropTextBox();
     if (result.drawTextFigure) DrawTextBox(*result.drawTextFigure);
+    if (result.redrawDrawing) RedrawDrawing();
     if (result.cursor) scrollBox1_->SetCursorShape(CursorId(*result.cursor));
     if (result.repaint) ShowBand();
 }
 
 void TEditor::Image1MouseDown(Point at) {
     if (currentIndex_ < 0) return;
-    ApplyCanvasResult(CanvasMouseDown(canvas_, at, SizeOf(picture_)));
+    CanvasResult result = CanvasMouseDown(canvas_, at, SizeOf(picture_));
+    if (result.action == CanvasAction::ApplyThenPress) {
+        SpeedButton2Click();
+        if (currentIndex_ < 0) return;
+        result = CanvasMouseDown(canvas_, at, SizeOf(picture_));
+    }
+    ApplyCanvasResult(result);
 }
 
 void TEditor::Image1MouseMove(Point at, bool leftHeld) {
@@ -212,18 +279,63 @@ void TEditor::Image1DblClick() {
     switch (CanvasDoubleClick(canvas_).action) {
         case CanvasAction::Apply: SpeedButton2Click(); break;
         case CanvasAction::ShowTextTool: textTool_->ShowBeside(scrollBox1_->PictureToScreen(canvas_.text.rect)); break;
+        case CanvasAction::ApplyThenPress:
         case CanvasAction::None: break;
     }
 }
 
 // FormMouseWheel: the wheel scrolls the picture while the pointer is over it,
-// whichever control has the keyboard.
+// whichever control has the keyboard; with Ctrl it zooms around the pointer.
 bool TEditor::PreviewMouseWheel(int delta, POINT screen) {
     RECT area;
     GetWindowRect(scrollBox1_->Handle(), &area);
     if (!IsWindowVisible(Handle()) || !PtInRect(&area, screen)) return false;
+    if (GetKeyState(VK_CONTROL) & 0x8000) {
+        const int zoom = scrollBox1_->Zoom();
+        ZoomPicture(delta > 0 ? ZoomIn(zoom) : ZoomOut(zoom));
+        return true;
+    }
     scrollBox1_->WheelScroll(delta > 0);
     return true;
+}
+
+// Around the pointer when it is over the picture area, else around the area's centre.
+void TEditor::ZoomPicture(int zoom) {
+    POINT at;
+    GetCursorPos(&at);
+    RECT area;
+    GetWindowRect(scrollBox1_->Handle(), &area);
+    std::optional<POINT> pointer;
+    if (PtInRect(&area, at)) {
+        ScreenToClient(scrollBox1_->Handle(), &at);
+        pointer = at;
+    }
+    scrollBox1_->SetZoom(zoom, pointer);
+    ShowZoom();
+}
+
+void TEditor::ShowZoom() {
+    const std::wstring text = ViewZoomText(scrollBox1_->Zoom());
+    SendMessageW(statusBar1_, SB_SETTEXTW, kZoomPart, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool TEditor::ZoomKey(UINT virtualKey) {
+    const int zoom = scrollBox1_->Zoom();
+    switch (virtualKey) {
+        case VK_OEM_PLUS:
+        case VK_ADD: ZoomPicture(ZoomIn(zoom)); return true;
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT: ZoomPicture(ZoomOut(zoom)); return true;
+        case '0':
+        case VK_NUMPAD0: {
+            const Size area = scrollBox1_->ClientSize();
+            ZoomPicture(FitZoom(SizeOf(picture_), area));
+            return true;
+        }
+        case '1':
+        case VK_NUMPAD1: ZoomPicture(kActualSize); return true;
+        default: return false;
+    }
 }
 
 }  // namespace hsc

@@ -5,7 +5,9 @@
 #include "editor/TPictureBox.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "editor/Zoom.h"
 #include "image/GdiImage.h"
 
 namespace hsc {
@@ -52,6 +54,12 @@ void TPictureBox::SetBand(std::optional<Rect> band, bool handles) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
+void TPictureBox::SetHandles(std::vector<Point> handles) {
+    if (handles == loneHandles_) return;
+    loneHandles_ = std::move(handles);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 void TPictureBox::SetFigure(const Image* figure, Point at) {
     figure_ = figure;
     figureAt_ = at;
@@ -76,6 +84,25 @@ void TPictureBox::SetHint(const wchar_t* hint) {
     SendMessageW(toolTip_, TTM_ACTIVATE, hint != nullptr, 0);
 }
 
+Size TPictureBox::ClientSize() const {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    return {client.right, client.bottom};
+}
+
+void TPictureBox::SetZoom(int zoom, std::optional<POINT> pointer) {
+    zoom = std::clamp(zoom, kMinViewZoom, kMaxViewZoom);
+    if (zoom == zoom_) return;
+    const Size client = ClientSize();
+    const POINT at = pointer.value_or(POINT{client.width / 2, client.height / 2});
+    const Point scroll = ScrollForZoom({scrollX_, scrollY_}, {at.x, at.y - kPictureTop}, zoom_, zoom);
+    zoom_ = zoom;
+    scrollX_ = scroll.x;
+    scrollY_ = scroll.y;
+    UpdateScrollBars();
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 void TPictureBox::UpdateScrollBars() {
     RECT client;
     GetClientRect(Handle(), &client);
@@ -96,10 +123,11 @@ void TPictureBox::UpdateScrollBars() {
         info.nPos = position;
         SetScrollInfo(Handle(), bar, &info, TRUE);
     };
-    scrollX_ = std::clamp(scrollX_, 0, std::max(0, pictureWidth_ - static_cast<int>(client.right)));
-    setBar(SB_HORZ, pictureWidth_ - 1, client.right, scrollX_);
-    scrollY_ = std::clamp(scrollY_, 0, std::max(0, pictureHeight_ + kPictureTop - static_cast<int>(client.bottom)));
-    setBar(SB_VERT, pictureHeight_ + kPictureTop - 1, client.bottom, scrollY_);
+    const int width = ToScreen(pictureWidth_, zoom_), height = ToScreen(pictureHeight_, zoom_);
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, width - static_cast<int>(client.right)));
+    setBar(SB_HORZ, width - 1, client.right, scrollX_);
+    scrollY_ = std::clamp(scrollY_, 0, std::max(0, height + kPictureTop - static_cast<int>(client.bottom)));
+    setBar(SB_VERT, height + kPictureTop - 1, client.bottom, scrollY_);
 }
 
 int TPictureBox::ScrollTo(int bar, int position) {
@@ -141,7 +169,9 @@ void TPictureBox::Scroll(int bar, int request) {
 
 Point TPictureBox::ScrollBy(Point delta) {
     const int x = scrollX_, y = scrollY_;
-    return {ScrollTo(SB_HORZ, x + delta.x) - x, ScrollTo(SB_VERT, y + delta.y) - y};
+    const int movedX = ScrollTo(SB_HORZ, x + ToScreen(delta.x, zoom_)) - x;
+    const int movedY = ScrollTo(SB_VERT, y + ToScreen(delta.y, zoom_)) - y;
+    return {hsc::ToPicture(movedX, zoom_), hsc::ToPicture(movedY, zoom_)};
 }
 
 void TPictureBox::WheelScroll(bool up) {
@@ -149,11 +179,12 @@ void TPictureBox::WheelScroll(bool up) {
 }
 
 Point TPictureBox::ToPicture(LPARAM lp) const {
-    return {GET_X_LPARAM(lp) + scrollX_, GET_Y_LPARAM(lp) - kPictureTop + scrollY_};
+    return {hsc::ToPicture(GET_X_LPARAM(lp) + scrollX_, zoom_),
+            hsc::ToPicture(GET_Y_LPARAM(lp) - kPictureTop + scrollY_, zoom_)};
 }
 
 POINT TPictureBox::ToClient(Point at) const {
-    return {at.x - scrollX_, at.y + kPictureTop - scrollY_};
+    return {ToScreen(at.x, zoom_) - scrollX_, ToScreen(at.y, zoom_) + kPictureTop - scrollY_};
 }
 
 Rect TPictureBox::PictureToScreen(const Rect& area) const {
@@ -168,13 +199,21 @@ void TPictureBox::Paint(HDC dc, const RECT& area) {
     UniqueBitmap canvas(CreateCompatibleBitmap(dc, area.right, area.bottom));
     ScopedSelect selectCanvas(memory.Get(), canvas.Get());
     FillRect(memory.Get(), &area, hatch_.Get());
+    SetStretchBltMode(memory.Get(), COLORONCOLOR);
     auto draw = [&](const Image& image, Point at) {
-        // Straight from the picture's pixels: a capture that nobody looks at
-        // never becomes a bitmap.
-        const BITMAPINFO info = TopDownBitmapInfo(image.width, image.height, 32);
-        const POINT to = ToClient(at);
-        StretchDIBits(memory.Get(), to.x, to.y, image.width, image.height, 0, 0, image.width, image.height,
-                      image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        // Straight from the picture's pixels, and only the rows and columns
+        // that show: a capture that nobody looks at never becomes a bitmap.
+        const int x0 = std::clamp(hsc::ToPicture(scrollX_, zoom_) - at.x, 0, image.width);
+        const int x1 = std::clamp(hsc::ToPicture(scrollX_ + area.right, zoom_) + 1 - at.x, 0, image.width);
+        const int y0 = std::clamp(hsc::ToPicture(scrollY_ - kPictureTop, zoom_) - at.y, 0, image.height);
+        const int y1 = std::clamp(hsc::ToPicture(scrollY_ - kPictureTop + area.bottom, zoom_) + 1 - at.y, 0, image.height);
+        if (x0 >= x1 || y0 >= y1) return;
+        // The rows shown as a DIB of their own, so no source row is counted from the bottom.
+        const BITMAPINFO info = TopDownBitmapInfo(image.width, y1 - y0, 32);
+        const POINT from = ToClient({at.x + x0, at.y + y0});
+        const POINT to = ToClient({at.x + x1, at.y + y1});
+        StretchDIBits(memory.Get(), from.x, from.y, to.x - from.x, to.y - from.y, x0, 0, x1 - x0, y1 - y0,
+                      image.Row(y0), &info, DIB_RGB_COLORS, SRCCOPY);
     };
     if (picture_ && !picture_->Empty()) draw(*picture_, {0, 0});
     if (figure_ && !figure_->Empty()) draw(*figure_, figureAt_);
@@ -183,6 +222,11 @@ void TPictureBox::Paint(HDC dc, const RECT& area) {
 }
 
 void TPictureBox::PaintBand(HDC dc) const {
+    const int half = kHandleSize / 2;
+    for (Point handle : loneHandles_) {
+        const POINT at = ToClient(handle);
+        PatBlt(dc, at.x - half, at.y - half, kHandleSize, kHandleSize, DSTINVERT);
+    }
     if (!band_) return;
     const POINT from = ToClient({std::min(band_->left, band_->right), std::min(band_->top, band_->bottom)});
     const POINT to = ToClient({std::max(band_->left, band_->right), std::max(band_->top, band_->bottom)});
@@ -190,7 +234,6 @@ void TPictureBox::PaintBand(HDC dc) const {
     if (frame.right > frame.left && frame.bottom > frame.top) DrawFocusRect(dc, &frame);
     if (!handles_) return;
     // Inverted squares at the corners and the middles of the sides show on any picture.
-    const int half = kHandleSize / 2;
     const int xs[] = {frame.left, (frame.left + frame.right) / 2, frame.right};
     const int ys[] = {frame.top, (frame.top + frame.bottom) / 2, frame.bottom};
     for (int row = 0; row < 3; ++row)

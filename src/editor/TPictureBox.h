@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "image/Geometry.h"
 #include "image/Image.h"
@@ -23,8 +24,9 @@ public:
     virtual void Image1DblClick() = 0;
 };
 
-// The picture area of the library: the current capture at its own size on a
-// cross-hatched background, scrollable when larger than the area. A rubber
+// The picture area of the library: the current capture at its zoom (its own
+// size at first) on a cross-hatched background, scrollable when larger than
+// the area. A rubber
 // band and a figure are shown over the picture on screen; the picture's own
 // pixels are never drawn into.
 class TPictureBox : public Window<TPictureBox> {
@@ -37,6 +39,8 @@ public:
     void SetPicture(const Image& picture, bool keepScroll = false);
     // A dotted band, with eight handles when it can be resized.
     void SetBand(std::optional<Rect> band, bool handles);
+    // Handles alone at picture points (the ends of a line), drawn like the band's.
+    void SetHandles(std::vector<Point> handles);
     // A picture shown over the capture at a place, kept alive by the caller; null for none.
     void SetFigure(const Image* figure, Point at);
     void SetCursorShape(const wchar_t* cursorId);
@@ -44,6 +48,11 @@ public:
     Point ScrollBy(Point delta);
     // One wheel notch: a line up or down.
     void WheelScroll(bool up);
+    // The zoom in per cent (25..800); the picture point under the pointer (a
+    // point of the area's client) stays there, or the one at the area's centre.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int zoom, std::optional<POINT> pointer = std::nullopt);
+    Size ClientSize() const;
     // A rectangle of picture pixels on the screen.
     Rect PictureToScreen(const Rect& area) const;
     // The tip shown over the area; null for none.
@@ -65,9 +74,11 @@ private:
     int pictureHeight_ = 0;
     int scrollX_ = 0;
     int scrollY_ = 0;
+    int zoom_ = 100;
     UniqueBrush hatch_;
     std::optional<Rect> band_;
     bool handles_ = false;
+    std::vector<Point> loneHandles_;
     const Image* figure_ = nullptr;
     Point figureAt_;
     const wchar_t* cursor_ = IDC_ARROW;

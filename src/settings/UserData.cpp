@@ -29,6 +29,7 @@ constexpr const wchar_t* kConfigSections[] = {L"OutPut", L"Interface", L"Video",
 constexpr const wchar_t* kHotKeySections[] = {L"HotKey"};
 constexpr const wchar_t* kFrameSections[] = {L"Bolder"};
 constexpr const wchar_t* kTextSections[] = {L"Figure", L"Text"};
+constexpr const wchar_t* kDrawSections[] = {L"Draw"};
 
 // The settings files of the user data folder, in the order they are provided, and their sections.
 struct SettingsFile {
@@ -38,7 +39,8 @@ struct SettingsFile {
 constexpr SettingsFile kSettingsFiles[] = {{L"Config.ini", kConfigSections},
                                            {L"HotKey.ini", kHotKeySections},
                                            {L"Frame.ini", kFrameSections},
-                                           {L"Text.ini", kTextSections}};
+                                           {L"Text.ini", kTextSections},
+                                           {L"Draw.ini", kDrawSections}};
 
 // "Config (damaged 2026-12-13 21-15-00).ini" beside the file.
 std::wstring SetAsideName(const std::wstring& folder, const std::wstring& name) {

@@ -526,6 +526,57 @@ void DrawRotateLeft(Canvas& c) {
     With(c, ScaleAbout(-1, 1, {16, 16}), [&] { DrawRotateRight(c); });
 }
 
+
+// The drawing tools: what each leaves on a picture, in the marker red.
+void DrawToolArrow(Canvas& c) {
+    c.Framed(Union({Bar({5, 27}, {20, 12}, c.AtLeast(5, 3)), ArrowHead({28.5, 3.5}, -45, 15, 9)}), kRed);
+}
+
+void DrawToolBox(Canvas& c) {
+    const double t = c.AtLeast(3.6, 2);
+    Shape outer = c.SnapRect(3, 6, 29, 26);
+    c.Framed(Minus(outer, Erode(outer, t)), kRed);
+}
+
+void DrawToolEllipse(Canvas& c) {
+    const double t = c.AtLeast(3.6, 2);
+    Shape outer = Ellipse(16, 16, 13.5, 10.5);
+    c.Framed(Minus(outer, Ellipse(16, 16, 13.5 - t, 10.5 - t)), kRed);
+}
+
+void DrawToolPen(Canvas& c) {
+    const double w = c.AtLeast(3, 1.8);
+    c.Fill(Union({Arc(10, 22, 6, w, 100, 300), Arc(20, 22, 4.5, w, 150, 390)}), kRed.dark);
+    DrawPencil(c, {17, 15}, -45, 18);
+}
+
+void DrawToolHighlight(Canvas& c) {
+    Shape page = c.SnapRect(3, 3, 29, 29, 1);
+    c.Framed(page, kPaper.edge, Solid(kWhite));
+    TextLines(c, 6, 26, 8, 6, 4, kInk);
+    c.Fill(Intersect(Erode(page, c.Line()), c.SnapRect(3, 12, 29, 19)), Hex(0xFFE600, 0.6));
+}
+
+// A disc whose edge fades out.
+void DrawToolBlur(Canvas& c) {
+    c.Fill(Circle(16, 16, 14), Radial({16, 16}, 14, Hex(0x1F63B8, 0.9), Hex(0x1F63B8, 0)));
+    c.Fill(Circle(16, 16, 8), Radial({16, 16}, 8, kBlue.light, kBlue.dark));
+}
+
+void DrawToolPixelate(Canvas& c) {
+    const Rgba shades[] = {kBlue.light, kBlue.dark, kSlate.light, kScreen.light};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            c.Fill(c.SnapRect(4 + 6 * column, 4 + 6 * row, 10 + 6 * column, 10 + 6 * row),
+                   shades[(row * 3 + column * 5 + row * column) % 4]);
+}
+
+void DrawToolStep(Canvas& c) {
+    c.Framed(Circle(16, 16, 13.5), kRed);
+    const double w = c.AtLeast(3.4, 2);
+    c.Fill(Union({Bar({16, 8.5}, {16, 23.5}, w), Bar({16, 8.5}, {12, 12}, w)}), kWhite);
+}
+
 // Flip exchanges left and right: a solid and a hollow triangle either side of
 // a dashed axis. Mirror is the same turned a quarter.
 void DrawFlip(Canvas& c) {
@@ -649,6 +700,15 @@ void Draw(Canvas& c, IconId id) {
         case IconId::AlignLeft: return DrawAlign(c, 0);
         case IconId::AlignCenter: return DrawAlign(c, 1);
         case IconId::AlignRight: return DrawAlign(c, 2);
+        case IconId::DrawArrow: return DrawToolArrow(c);
+        case IconId::DrawLine: return c.Framed(Bar({5, 27}, {27, 5}, c.AtLeast(5, 3)), kRed);
+        case IconId::DrawBox: return DrawToolBox(c);
+        case IconId::DrawEllipse: return DrawToolEllipse(c);
+        case IconId::DrawPen: return DrawToolPen(c);
+        case IconId::DrawHighlight: return DrawToolHighlight(c);
+        case IconId::DrawBlur: return DrawToolBlur(c);
+        case IconId::DrawPixelate: return DrawToolPixelate(c);
+        case IconId::DrawStep: return DrawToolStep(c);
     }
 }
 

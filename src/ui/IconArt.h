@@ -62,9 +62,19 @@ enum class IconId {
     AlignLeft,
     AlignCenter,
     AlignRight,
+    // Drawing tools of the capture library.
+    DrawArrow,
+    DrawLine,
+    DrawBox,
+    DrawEllipse,
+    DrawPen,
+    DrawHighlight,
+    DrawBlur,
+    DrawPixelate,
+    DrawStep,
 };
 
-inline constexpr int kIconCount = static_cast<int>(IconId::AlignRight) + 1;
+inline constexpr int kIconCount = static_cast<int>(IconId::DrawStep) + 1;
 
 // Pixels of one picture: size x size, rows top-down, each pixel
 // (alpha << 24) | (red << 16) | (green << 8) | blue with straight (not

@@ -69,7 +69,8 @@ class CaptureTest(E2ETestCase):
         self.assertEqual(last.texts[3], "1280 x 800")
         panels = self.driver.status_bar()
         self.assertEqual(panels[0], "3/3")
-        self.assertEqual(panels[1:], last.texts[1:], "status bar panels 1..4 are not the new item's texts")
+        self.assertEqual(panels[1:5], last.texts[1:], "status bar panels 1..4 are not the new item's texts")
+        self.assertEqual(panels[5], "100 %", "the last panel shows the zoom")
 
     def test_full_folder_gives_the_file_creation_error(self):
         names = [f"{n}.bmp" for n in range(999)]
