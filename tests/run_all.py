@@ -45,7 +45,7 @@ LEVELS = ("unit", "fuzz", "win", "e2e")
 TIMEOUT_SCALE = float(os.environ.get("HSC_E2E_TIMEOUT_SCALE", "1") or 1)
 # Generous: the machines are shared and slow at times, but a hung Wine must not
 # hold CI for ever.
-TIMEOUTS = {"unit": 600, "fuzz": 900, "win": 900, "e2e": 2400}
+TIMEOUTS = {"unit": 900, "fuzz": 900, "win": 900, "e2e": 3600}
 
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import harness  # noqa: E402  (the display and Wine prefixes, shared with the e2e suites)
