@@ -8,10 +8,11 @@ build=${BUILD_DIR:-$root/build}
 dist=${DIST_DIR:-$root/dist}
 jobs=$(nproc)
 # A compiler cache, when one is installed, makes rebuilds in other checkouts cheap;
-# paths below the checkout are cached relative to it.
+# paths below the checkout are cached relative to it, and debug information does
+# not name the build folder.
 launcher=()
 if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR=$root
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 

@@ -166,6 +166,9 @@ private:
     void ApplyCrop();
     void ApplyText();
     void ApplyDrawing();
+    // Writes a text box's or drawing's figure over area of the capture, one stored
+    // edit; nothing when it would change nothing.
+    void PasteFigure(const Rect& area, const Image& figure, const Image& background);
     // The pending drawing's preview drawn anew over a copy of the pixels it may change, or dropped.
     void RedrawDrawing();
     void LoadDrawSettings();

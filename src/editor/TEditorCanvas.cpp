@@ -155,13 +155,7 @@ void TEditor::ApplyText() {
     ApplyCanvasResult(ApplyEdit(canvas_));
     ShowEditMode();
     // A box too small for its figure draws nothing.
-    if (area.Empty() || figure.pixels == background.pixels) return;
-    const CaptureKey edited = CurrentCapture();
-    PasteArea(picture_, figure, {area.left, area.top});
-    if (!StoreEditedCapture(false) && IsCurrent(edited)) {
-        PasteArea(picture_, background, {area.left, area.top});
-        scrollBox1_->SetPicture(picture_, true);
-    }
+    PasteFigure(area, figure, background);
 }
 
 void TEditor::ApplyDrawing() {
@@ -170,9 +164,14 @@ void TEditor::ApplyDrawing() {
     const Image background = std::move(drawingBackground_);
     ApplyCanvasResult(ApplyEdit(canvas_));
     ShowEditMode();
+    PasteFigure(area, figure, background);
+}
+
+void TEditor::PasteFigure(const Rect& area, const Image& figure, const Image& background) {
     if (area.Empty() || figure.pixels == background.pixels) return;
     const CaptureKey edited = CurrentCapture();
     PasteArea(picture_, figure, {area.left, area.top});
+    // A capture that cannot be written keeps its picture as the file has it.
     if (!StoreEditedCapture(false) && IsCurrent(edited)) {
         PasteArea(picture_, background, {area.left, area.top});
         scrollBox1_->SetPicture(picture_, true);

@@ -112,6 +112,17 @@ void CopyWithSound(PAVISTREAM video, PAVIFILE target, const WavSound& sound, con
                  static_cast<LONG>(values.byteCount), AVIIF_KEYFRAME, L"Writing the sound");
 }
 
+// Whether the video goes on past its first RIFF part (a take of more than about
+// a gigabyte): the platform's library reads only that part, so a copy through it
+// would lose the rest of the pictures.
+bool HasMoreThanOnePart(const std::wstring& videoPath) {
+    FileByteSource source(videoPath);
+    std::uint8_t head[8];
+    if (source.Size() < sizeof(head)) return false;
+    source.Read(0, sizeof(head), head);
+    return source.Size() > std::uint64_t{8} + GetLe32(head + 4);
+}
+
 }  // namespace
 
 std::wstring AppendSound(const std::wstring& videoPath, const std::wstring& wavPath) {
@@ -126,6 +137,13 @@ std::wstring AppendSound(const std::wstring& videoPath, const std::wstring& wavP
     if (AudioStreamFor(read.sound).sampleCount == 0)
         return kFailure + L"The sound file \"" + wavPath + L"\" holds no sound.";
 
+    try {
+        if (HasMoreThanOnePart(videoPath))
+            return kFailure + L"The video is too long for its sound to be added after recording; the sound is kept in \"" +
+                   wavPath + L"\".";
+    } catch (const UserError& e) {
+        return kFailure + e.Message();
+    }
     const std::wstring newPath = NameBeside(videoPath);
     try {
         AviLibrary library;

@@ -1,5 +1,6 @@
 """Where the program's help items lead: "Submit My Question / Bug" hands the shell a
-mail to the support address naming the program's version."""
+mail to the support address naming the program's version, and F1 in the Options
+dialog opens the help file in the platform's help viewer."""
 
 import re
 import shutil
@@ -8,6 +9,8 @@ import unittest
 from harness import BUILD_DIR, HELPERS_DIR, WM_COMMAND, E2ETestCase, wait_until
 
 SUBMIT_QUESTION_ID = 201  # the tray menu's "Submit My Question / Bug"
+HELP_VIEWER_CLASS = "HH Parent"
+HELP_TITLE = "Harrowmede Screen Capture Help"
 
 
 def build_version():
@@ -29,6 +32,17 @@ class HelpItemsTest(E2ETestCase):
         wait_until(lambda: log.exists() and log.read_text(encoding="utf-8").strip(), 60, what="the mail request")
         self.assertEqual(log.read_text(encoding="utf-8").splitlines(),
                          [f'"mailto:support@harrowmede.com?subject=Harrowmede%20Screen%20Capture%20{build_version()}"'])
+
+    def test_f1_in_the_options_dialog_opens_the_help(self):
+        self.start_app()
+        self.click_button("Options")
+        dialog = self.wait_dialog_titled("Options")
+        self.driver.key("F1")
+        viewer = wait_until(lambda: next((w for w in self.driver.windows_of_class(HELP_VIEWER_CLASS)
+                                          if w["title"] == HELP_TITLE), None), 60,
+                            what=f"a help viewer window titled {HELP_TITLE!r}")
+        self.assertTrue(viewer["visible"])
+        self.assertTrue(any(d.hwnd == dialog.hwnd for d in self.driver.dialogs()), "the Options dialog closed")
 
 
 if __name__ == "__main__":

@@ -232,7 +232,8 @@ class OptionsTest(E2ETestCase):
         medium = button_size()
         dialog = self.open_options()
         self.click_control(dialog, LARGE_SIZE)
-        wait_until(lambda: button_size()[0] > medium[0] and button_size()[1] >= medium[1], 30,
+        # Taller with the larger picture; as wide at least (the widest caption may set the width).
+        wait_until(lambda: button_size()[1] > medium[1] and button_size()[0] >= medium[0], 30,
                    what=f"main toolbar buttons larger than {medium}")
         self.close_with(dialog, CANCEL)
         wait_until(lambda: button_size() == medium, 30, what=f"main toolbar buttons of {medium} after Cancel")

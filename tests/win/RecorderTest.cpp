@@ -17,6 +17,7 @@
 #include "image/Image.h"
 #include "image/LittleEndian.h"
 #include "recording/AviFile.h"
+#include "recording/AviWriter.h"
 #include "recording/SoundAppend.h"
 #include "recording/TScreenCam.h"
 #include "ui/Ui.h"
@@ -505,6 +506,31 @@ TEST_F(SoundAppendTest, MonoAndStereoSoundBecomeAPcmStreamBesideTheUntouchedVide
         DeleteFileW(video.c_str());
         DeleteFileW(wav.c_str());
     }
+}
+
+// A take of more than one RIFF part is read only as far as its first part by the
+// platform's library: the sound is not added rather than the rest of the take lost.
+TEST_F(SoundAppendTest, AVideoOfSeveralPartsKeepsEveryFrameAndItsSoundApart) {
+    MemoryAviSink sink;
+    {
+        AviWriter writer(sink, AviVideoStream{32, 32, 10}, std::nullopt, AviLayout{64 * 1024, 64});
+        const std::vector<std::uint8_t> frame(8 * 1024, 0x5A);
+        for (int sample = 0; sample < 40; ++sample) writer.WriteVideo(sample, frame, sample % 5 == 0);
+        writer.Finish();
+    }
+    const std::wstring video = folder_.Path() + L"temp.avi";
+    const std::string videoBefore(sink.bytes.begin(), sink.bytes.end());
+    WriteBytes(video, videoBefore);
+    const std::wstring wav = folder_.Path() + L"temp.wav";
+    const std::vector<std::uint8_t> sound = ToneWav(2, 16, 44100, 0.1);
+    WriteBytes(wav, std::string(sound.begin(), sound.end()));
+
+    const std::wstring error = AppendSound(video, wav);
+
+    EXPECT_EQ(error, L"The sound could not be added to the video. The video is too long for its sound to be added "
+                     L"after recording; the sound is kept in \"" + wav + L"\".");
+    EXPECT_EQ(ReadTextFile(video), videoBefore);
+    EXPECT_EQ(ReadTextFile(wav), std::string(sound.begin(), sound.end()));
 }
 
 TEST_F(SoundAppendTest, FailureLeavesTheVideoAsItWasAndSaysWhy) {
