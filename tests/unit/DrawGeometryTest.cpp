@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "editor/DrawGeometry.h"
+#include "CanvasDrag.h"
 #include "editor/EditCanvas.h"
 
 using namespace hsc;
@@ -21,14 +23,8 @@ Drawing Made(DrawTool tool, Point from, Point to, int width = 4) {
     return DragDrawing(d, kDrawZoneNone, to, from, kPicture);
 }
 
-// A drag on the canvas in Draw mode, as the window reports it.
 std::vector<CanvasResult> Drag(EditCanvasState& state, std::vector<Point> path) {
-    std::vector<CanvasResult> results;
-    CanvasMouseMove(state, path.front(), false, kPicture);
-    results.push_back(CanvasMouseDown(state, path.front(), kPicture));
-    for (std::size_t i = 1; i < path.size(); ++i) results.push_back(CanvasMouseMove(state, path[i], true, kPicture));
-    results.push_back(CanvasMouseUp(state));
-    return results;
+    return DragOnCanvas(state, std::move(path), kPicture);
 }
 
 }  // namespace

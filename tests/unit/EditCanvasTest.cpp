@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "CanvasDrag.h"
 #include "editor/EditCanvas.h"
 
 namespace hsc {
@@ -25,15 +27,8 @@ EditCanvasState InMode(EditMode mode) {
     return state;
 }
 
-// A left-button drag as the window reports it: press, moves with the button
-// held, release. Returns every result in order.
 std::vector<CanvasResult> Drag(EditCanvasState& state, std::vector<Point> path) {
-    std::vector<CanvasResult> results;
-    CanvasMouseMove(state, path.front(), false, kPicture);
-    results.push_back(CanvasMouseDown(state, path.front(), kPicture));
-    for (std::size_t i = 1; i < path.size(); ++i) results.push_back(CanvasMouseMove(state, path[i], true, kPicture));
-    results.push_back(CanvasMouseUp(state));
-    return results;
+    return DragOnCanvas(state, std::move(path), kPicture);
 }
 
 }  // namespace
