@@ -142,6 +142,10 @@ void Application::ReplaceRecorder() {
     // until its Stop has completed the file (TzForm::RunCommand).
     recorder_.reset();
     recorder_ = std::make_unique<TScreenCam>(mainForm_->Handle());
+    // A take that ends by itself is stopped as the user's Stop would, so the bar shows what is left of it.
+    recorder_->OnEndedByItself = [this] {
+        if (videoAsk_->Busy()) videoAsk_->ToolButton2Click();
+    };
     ApplyVideoSettings(*recorder_, CurrentSettings);
 }
 

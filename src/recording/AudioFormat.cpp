@@ -1,5 +1,7 @@
 #include "recording/AudioFormat.h"
 
+#include <algorithm>
+
 #include "image/LittleEndian.h"
 
 namespace hsc {
@@ -26,7 +28,7 @@ PcmFormat AudioFormatOf(int rateIndex, int sizeIndex, int trackIndex) {
 
 std::vector<std::uint8_t> WavHeader(const PcmFormat& format, std::uint32_t dataSize) {
     std::vector<std::uint8_t> out;
-    out.reserve(44 + dataSize);
+    out.reserve(44);
     PutTag(out, "RIFF");
     PutLe32(out, 36 + dataSize);
     PutTag(out, "WAVE");
@@ -41,6 +43,13 @@ std::vector<std::uint8_t> WavHeader(const PcmFormat& format, std::uint32_t dataS
     PutTag(out, "data");
     PutLe32(out, dataSize);
     return out;
+}
+
+std::size_t WavRoom(std::uint64_t dataBytes, std::size_t offered, int blockAlign, std::uint64_t limit) {
+    const std::uint64_t room = limit - std::min(limit, dataBytes);
+    if (offered <= room) return offered;
+    const std::uint64_t block = static_cast<std::uint64_t>(std::max(blockAlign, 1));
+    return static_cast<std::size_t>(room / block * block);
 }
 
 }  // namespace hsc

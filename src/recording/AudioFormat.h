@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,5 +24,13 @@ PcmFormat AudioFormatOf(int rateIndex, int sizeIndex, int trackIndex);
 // The canonical 44-byte header of a PCM WAV file in that format whose data
 // chunk holds dataSize bytes (0: no samples yet).
 std::vector<std::uint8_t> WavHeader(const PcmFormat& format, std::uint32_t dataSize = 0);
+
+// The most sound a WAV file can hold: the RIFF size, 36 + the data's, has 32 bits.
+inline constexpr std::uint64_t kWavDataLimit = 0xFFFFFFFFull - 36;
+
+// How many of `offered` more bytes fit into a data chunk that holds dataBytes
+// without passing limit: all of them, or as many whole blocks as fit.
+std::size_t WavRoom(std::uint64_t dataBytes, std::size_t offered, int blockAlign,
+                    std::uint64_t limit = kWavDataLimit);
 
 }  // namespace hsc

@@ -32,4 +32,26 @@ std::wstring ElapsedText(std::int64_t seconds) {
     return TwoDigits(seconds / 3600) + L":" + TwoDigits(seconds / 60 % 60) + L":" + TwoDigits(seconds % 60);
 }
 
+void TakeClock::Start(const LocalDateTime& now) {
+    start_ = now;
+    pausedSeconds_ = 0;
+    paused_ = false;
+}
+
+void TakeClock::Pause(const LocalDateTime& now) {
+    if (paused_) return;
+    paused_ = true;
+    pausedAt_ = now;
+}
+
+void TakeClock::Resume(const LocalDateTime& now) {
+    if (!paused_) return;
+    paused_ = false;
+    pausedSeconds_ += ElapsedSeconds(pausedAt_, now);
+}
+
+std::int64_t TakeClock::Seconds(const LocalDateTime& now) const {
+    return std::max<std::int64_t>(0, ElapsedSeconds(start_, paused_ ? pausedAt_ : now) - pausedSeconds_);
+}
+
 }  // namespace hsc

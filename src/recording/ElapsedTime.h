@@ -23,4 +23,20 @@ std::int64_t ElapsedSeconds(const LocalDateTime& start, const LocalDateTime& now
 // as many digits as they need.
 std::wstring ElapsedText(std::int64_t seconds);
 
+// The running time of a take that can be paused: it stands still while paused.
+class TakeClock {
+public:
+    void Start(const LocalDateTime& now);
+    void Pause(const LocalDateTime& now);
+    void Resume(const LocalDateTime& now);
+    bool Paused() const { return paused_; }
+    std::int64_t Seconds(const LocalDateTime& now) const;
+
+private:
+    LocalDateTime start_;
+    LocalDateTime pausedAt_;
+    std::int64_t pausedSeconds_ = 0;
+    bool paused_ = false;
+};
+
 }  // namespace hsc

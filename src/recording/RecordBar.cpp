@@ -20,14 +20,25 @@ bool ToolButtonEnabled(HWND toolbar, int id) {
     return SendMessageW(toolbar, TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0) != 0;
 }
 
+void SetPauseToolButton(HWND toolbar, int id, bool paused) {
+    constexpr int kResumeImage = 9;  // the Record picture
+    static const wchar_t kResumeCaption[] = L"Resume";
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_TEXT | TBIF_IMAGE;
+    info.pszText = const_cast<wchar_t*>(paused ? kResumeCaption : kPauseCaption);
+    info.iImage = paused ? kResumeImage : kPauseImage;
+    SendMessageW(toolbar, TB_SETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
+}
+
 LocalDateTime LocalNow() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
-std::wstring ElapsedCaption(const std::wstring& title, const LocalDateTime& start) {
-    return title + L"  ( " + ElapsedText(ElapsedSeconds(start, LocalNow())) + L" )";
+std::wstring ElapsedCaption(const std::wstring& title, const TakeClock& clock) {
+    return title + L"  ( " + ElapsedText(clock.Seconds(LocalNow())) + L" )";
 }
 
 bool ConfirmDiscardRecording(HWND owner) {

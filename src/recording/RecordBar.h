@@ -15,9 +15,14 @@ namespace hsc {
 void EnableToolButton(HWND toolbar, int id, bool enabled);
 bool ToolButtonEnabled(HWND toolbar, int id);
 
+// Pause, after Stop on both: "Resume" with the Record picture while paused.
+inline constexpr wchar_t kPauseCaption[] = L"Pause";
+inline constexpr int kPauseImage = 20;
+void SetPauseToolButton(HWND toolbar, int id, bool paused);
+
 LocalDateTime LocalNow();
-// "<title>  ( HH:MM:SS )": the time since start.
-std::wstring ElapsedCaption(const std::wstring& title, const LocalDateTime& start);
+// "<title>  ( HH:MM:SS )": the take's running time.
+std::wstring ElapsedCaption(const std::wstring& title, const TakeClock& clock);
 
 // "Are you sure?" before a running recording is discarded; true on Yes.
 bool ConfirmDiscardRecording(HWND owner);

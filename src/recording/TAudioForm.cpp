@@ -17,14 +17,15 @@ namespace {
 constexpr wchar_t kClassName[] = L"HarrowmedeAudioRecord";
 constexpr wchar_t kTitle[] = L"Audio Record";
 constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT kFileFull = WM_APP + 1;
 constexpr int kButtonWidth = 66;
 constexpr int kAudioPage = 4;
 
-enum ButtonId : int { kRecord = 1, kStop, kOpen, kSave, kOptions };
+enum ButtonId : int { kRecord = 1, kStop, kOpen, kSave, kOptions, kPause };
 
 const ToolButtonDef kButtons[] = {
-    {kRecord, L"    Record    ", 9}, {kStop, L"Stop", 8},       {kOpen, L"Open", 13},
-    {kSave, L"Save", 4},             {kOptions, L"Options", 10},
+    {kRecord, L"    Record    ", 9}, {kStop, L"Stop", 8}, {kPause, kPauseCaption, kPauseImage},
+    {kOpen, L"Open", 13},            {kSave, L"Save", 4}, {kOptions, L"Options", 10},
 };
 
 }  // namespace
@@ -47,6 +48,7 @@ void TAudioForm::FormCreate() { EnableButtons(true, false, false, true); }
 void TAudioForm::EnableButtons(bool record, bool stop, bool fileActions, bool options) {
     EnableToolButton(toolBar1_, kRecord, record);
     EnableToolButton(toolBar1_, kStop, stop);
+    EnableToolButton(toolBar1_, kPause, stop);
     EnableToolButton(toolBar1_, kOpen, fileActions);
     EnableToolButton(toolBar1_, kSave, fileActions);
     EnableToolButton(toolBar1_, kOptions, options);
@@ -64,7 +66,8 @@ void TAudioForm::ToolButton1Click() {
     const bool hadFile = ToolButtonEnabled(toolBar1_, kSave);
     EnableButtons(false, true, false, false);
     try {
-        StartAudioRecording(tempAudioPath_, CurrentAudioFormat());
+        const HWND window = Handle();
+        StartAudioRecording(tempAudioPath_, CurrentAudioFormat(), [window] { PostMessageW(window, kFileFull, 0, 0); });
     } catch (const UserError& e) {
         // Nothing records: the window stays ready for another try.
         EnableButtons(true, false, hadFile && FileExists(tempAudioPath_), true);
@@ -73,16 +76,39 @@ void TAudioForm::ToolButton1Click() {
     }
     SetWindowTextW(Handle(), (std::wstring(kTitle) + L"  ( 00:00:00 )").c_str());
     SetTimer(Handle(), kTimer1, 1000, nullptr);
-    startTime_ = LocalNow();
+    takeTime_.Start(LocalNow());
 }
 
-void TAudioForm::Timer1Timer() { SetWindowTextW(Handle(), ElapsedCaption(kTitle, startTime_).c_str()); }
+void TAudioForm::Timer1Timer() { SetWindowTextW(Handle(), ElapsedCaption(kTitle, takeTime_).c_str()); }
 
 void TAudioForm::ToolButton2Click() {
     KillTimer(Handle(), kTimer1);
+    takeTime_.Resume(LocalNow());
+    SetPauseToolButton(toolBar1_, kPause, false);
     EnableButtons(true, false, false, true);
     StopAudioRecording();
     EnableButtons(true, false, true, true);
+}
+
+void TAudioForm::PauseClick() {
+    if (!Recording()) return;
+    const bool pause = !takeTime_.Paused();
+    if (pause) {
+        takeTime_.Pause(LocalNow());
+        PauseAudioRecording();
+    } else {
+        takeTime_.Resume(LocalNow());
+        ResumeAudioRecording();
+    }
+    SetPauseToolButton(toolBar1_, kPause, pause);
+    SetWindowTextW(Handle(), ElapsedCaption(kTitle, takeTime_).c_str());
+}
+
+void TAudioForm::FileFull() {
+    if (!Recording()) return;
+    ToolButton2Click();
+    ShowErrorBox(Handle(), L"The recording was stopped: a WAV file holds at most 4 GB of sound. "
+                           L"The file keeps what was recorded.");
 }
 
 void TAudioForm::ToolButton6Click() { OpenWithShell(Handle(), tempAudioPath_); }
@@ -124,12 +150,14 @@ LRESULT TAudioForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 case kOpen: ToolButton6Click(); break;
                 case kSave: ToolButton3Click(); break;
                 case kOptions: ToolButton5Click(); break;
+                case kPause: PauseClick(); break;
                 default: break;
             }
             return 0;
         case WM_TIMER:
             if (wp == kTimer1) Timer1Timer();
             return 0;
+        case kFileFull: FileFull(); return 0;
         case WM_CLOSE: FormCloseQuery(); return 0;
         default: return DefaultHandling(msg, wp, lp);
     }

@@ -10,7 +10,8 @@
 namespace hsc {
 
 // The "Audio Record" window: records the sound input into temp.wav in the
-// user data folder, plays it, saves a copy. Closing it deletes temp.wav.
+// user data folder, pauses and goes on, plays it, saves a copy. Closing it
+// deletes temp.wav.
 class TAudioForm : public Window<TAudioForm>, public KeyPreview {
 public:
     explicit TAudioForm(HIMAGELIST images);
@@ -34,13 +35,16 @@ private:
     void ToolButton6Click();
     void ToolButton3Click();
     void ToolButton5Click();
+    void PauseClick();
+    // The file holds all a WAV file can: the recording is stopped and kept.
+    void FileFull();
     void Timer1Timer();
     void FormCloseQuery();
     void EnableButtons(bool record, bool stop, bool fileActions, bool options);
 
     HWND toolBar1_ = nullptr;
     std::wstring tempAudioPath_;
-    LocalDateTime startTime_;
+    TakeClock takeTime_;
 };
 
 }  // namespace hsc

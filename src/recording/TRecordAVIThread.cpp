@@ -3,12 +3,17 @@
 #include "recording/TRecordAVIThread.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "recording/AviFile.h"
 #include "recording/RecordRect.h"
+#include "recording/SoundSync.h"
 #include "recording/TFlashingWnd.h"
 #include "recording/Video1Encoder.h"
+#include "recording/WaveInput.h"
+#include "ui/Errors.h"
 
 namespace hsc {
 namespace {
@@ -40,14 +45,17 @@ public:
         msPerTick_ = 1000.0 / static_cast<double>(frequency.QuadPart);
         start_ = Ticks();
     }
-    double Elapsed() const { return static_cast<double>(Ticks() - start_) * msPerTick_; }
+    double Elapsed() const { return MsAt(Ticks()); }
+    // The time of a reading of the counter, negative before the start.
+    double MsAt(LONGLONG ticks) const { return static_cast<double>(ticks - start_) * msPerTick_; }
 
-private:
     static LONGLONG Ticks() {
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
         return now.QuadPart;
     }
+
+private:
     double msPerTick_;
     LONGLONG start_;
 };
@@ -138,16 +146,102 @@ private:
     std::optional<ScopedSelect> select_;  // last: put back before the bitmap goes
 };
 
+// Captured sound on its way from the device's thread to the recording thread,
+// each buffer with the counter's reading when it came.
+class SoundQueue : public SoundSink {
+public:
+    struct Piece {
+        std::vector<std::uint8_t> pcm;
+        LONGLONG ticks = 0;
+    };
+
+    bool Accept(std::span<const std::uint8_t> pcm) override {
+        Piece piece{{pcm.begin(), pcm.end()}, Stopwatch::Ticks()};
+        const std::lock_guard lock(mutex_);
+        pieces_.push_back(std::move(piece));
+        return true;
+    }
+
+    std::vector<Piece> Take() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(pieces_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Piece> pieces_;
+};
+
+// The sound of a take: captured from the default input, lined up with the
+// first frame, written between the frames, and leading the picture's clock.
+class TakeSound {
+public:
+    // Starts capturing; raises UserError when the device cannot.
+    explicit TakeSound(const PcmFormat& format)
+        : format_(format), input_(format, queue_), startTicks_(Stopwatch::Ticks()) {}
+
+    const PcmFormat& Format() const { return format_; }
+    void Pause() { input_.Pause(); }
+    void Resume() { input_.Resume(); }
+    void Stop() { input_.Stop(); }
+    bool NothingCaptured() const { return input_.Captured() == 0; }
+
+    // The picture's clock starts: the sound is lined up with it from here on.
+    void Begin(const Stopwatch& clock) {
+        clock_ = &clock;
+        startMs_ = clock.MsAt(startTicks_);
+        alignment_.emplace(startMs_, format_);
+    }
+
+    // Writes what was captured since the last call, and tells the followed
+    // clock how far the sound had come when each buffer arrived.
+    void Drain(AviWriter& writer, const PausedTime& paused, FollowedClock& followed) {
+        if (!alignment_) return;
+        for (const SoundQueue::Piece& piece : queue_.Take()) {
+            if (const std::size_t padding = alignment_->TakePadding())
+                writer.WriteSound(std::vector<std::uint8_t>(padding, format_.bitsPerSample == 8 ? 0x80 : 0));
+            writer.WriteSound(alignment_->Keep(piece.pcm));
+            drained_ += piece.pcm.size();
+            const double soundMs = startMs_ + static_cast<double>(drained_) * 1000.0 / format_.BytesPerSecond();
+            const double arrived = std::max(0.0, clock_->MsAt(piece.ticks));
+            followed.Observe(paused.Elapsed(static_cast<std::uint64_t>(arrived)), soundMs);
+        }
+    }
+
+private:
+    PcmFormat format_;
+    SoundQueue queue_;
+    WaveInput input_;
+    LONGLONG startTicks_;
+    const Stopwatch* clock_ = nullptr;
+    double startMs_ = 0;
+    std::optional<SoundAlignment> alignment_;
+    std::uint64_t drained_ = 0;
+};
+
 // One recording's passes: grab (with the corner marks around it), encode,
-// write, and wait for the next slot on the stop event.
+// write the frame and the sound that came meanwhile, and wait for the next
+// slot on the stop and pause events. Paused time is left out of the clock.
 class RecordingPasses : public FramePasses {
 public:
-    RecordingPasses(const RecordJob& job, TFlashingWnd* marks, ScreenGrabber& grabber, Video1Encoder& encoder,
-                    AviWriter& writer, const std::atomic<bool>& stop, HANDLE stopEvent, RecordOutcome& timings)
-        : job_(job), marks_(marks), grabber_(grabber), encoder_(encoder), writer_(writer), stop_(stop),
-          stopEvent_(stopEvent), timings_(timings), rect_(job.recorded), folder_(FolderOf(job.fileName)) {}
+    struct Events {
+        const std::atomic<bool>& stop;
+        const std::atomic<bool>& pauseAsked;
+        HANDLE stopEvent;
+        HANDLE pauseEvent;
+    };
 
-    std::uint64_t Now() override { return static_cast<std::uint64_t>(clock_.Elapsed()); }
+    RecordingPasses(const RecordJob& job, TFlashingWnd* marks, ScreenGrabber& grabber, Video1Encoder& encoder,
+                    AviWriter& writer, TakeSound* sound, Events events, RecordOutcome& timings)
+        : job_(job), marks_(marks), grabber_(grabber), encoder_(encoder), writer_(writer), sound_(sound),
+          events_(events), timings_(timings), rect_(job.recorded), folder_(FolderOf(job.fileName)) {
+        if (sound_) sound_->Begin(clock_);
+    }
+
+    std::uint64_t Now() override {
+        const std::uint64_t elapsed = paused_.Elapsed(SystemMs());
+        return sound_ ? followed_.Now(elapsed) : elapsed;
+    }
 
     bool Grab() override {
         if (job_.autoPan) Follow();
@@ -170,6 +264,7 @@ public:
         TimeInto time(timings_.writeMs);
         try {
             writer_.WriteVideo(slot, frame.data, frame.keyFrame);
+            DrainSound();
             const std::uint64_t now = Now();
             if (now - lastCommit_ >= kCommitMs) {
                 lastCommit_ = now;
@@ -185,17 +280,46 @@ public:
 
     bool WaitUntil(std::uint64_t deadline) override {
         for (;;) {
-            if (stop_ || diskFull_) return false;
-            const std::uint64_t now = Now();
-            if (now >= deadline) return true;
-            WaitForSingleObject(stopEvent_, static_cast<DWORD>(deadline - now));
+            if (events_.stop || diskFull_ || !writeError_.empty()) return false;
+            FollowPauseRequest();
+            std::uint64_t now = Now();
+            if (!paused_.Paused() && now >= deadline) return true;
+            const HANDLE events[] = {events_.stopEvent, events_.pauseEvent};
+            WaitForMultipleObjects(2, events, FALSE, paused_.Paused() ? INFINITE : static_cast<DWORD>(deadline - now));
         }
+    }
+
+    // Writes the sound that came since the last pass.
+    void DrainSound() {
+        if (sound_) sound_->Drain(writer_, paused_, followed_);
     }
 
     const std::wstring& WriteError() const { return writeError_; }
     bool DiskFull() const { return diskFull_; }
 
 private:
+    std::uint64_t SystemMs() const { return static_cast<std::uint64_t>(clock_.Elapsed()); }
+
+    // Pauses or goes on as asked. A paused take is brought up to date on the
+    // disk, its sound included, and captures nothing until it goes on.
+    void FollowPauseRequest() {
+        const bool asked = events_.pauseAsked;
+        if (asked == paused_.Paused()) return;
+        if (asked) {
+            if (sound_) sound_->Pause();
+            paused_.Pause(SystemMs());
+            try {
+                DrainSound();
+                writer_.Commit();
+            } catch (const AviWriteError& e) {
+                writeError_ = e.Text();
+            }
+        } else {
+            paused_.Resume(SystemMs());
+            if (sound_) sound_->Resume();
+        }
+    }
+
     // Stops the recording while the disk still has room for what the next minute needs.
     void CheckFreeSpace(std::uint64_t elapsedMs) {
         const std::optional<std::uint64_t> free = FreeBytes(folder_);
@@ -221,12 +345,14 @@ private:
     ScreenGrabber& grabber_;
     Video1Encoder& encoder_;
     AviWriter& writer_;
-    const std::atomic<bool>& stop_;
-    HANDLE stopEvent_;
+    TakeSound* sound_;
+    Events events_;
     RecordOutcome& timings_;
     Rect rect_;
     std::wstring folder_;
     Stopwatch clock_;
+    PausedTime paused_;
+    FollowedClock followed_;
     std::uint64_t lastCommit_ = 0;
     std::wstring writeError_;
     bool diskFull_ = false;
@@ -234,10 +360,10 @@ private:
 
 }  // namespace
 
-TRecordAVIThread::TRecordAVIThread(RecordJob job, TFlashingWnd* marks, HWND notify, UINT endedMessage)
-    : job_(std::move(job)), marks_(marks), notify_(notify), endedMessage_(endedMessage),
-      stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), endedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      thread_([this] { Execute(); }) {}
+TRecordAVIThread::TRecordAVIThread(RecordJob job, TFlashingWnd* marks, HWND notify, UINT noticeMessage)
+    : job_(std::move(job)), marks_(marks), notify_(notify), noticeMessage_(noticeMessage),
+      stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), pauseEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      endedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this] { Execute(); }) {}
 
 TRecordAVIThread::~TRecordAVIThread() {
     Stop();
@@ -247,6 +373,11 @@ TRecordAVIThread::~TRecordAVIThread() {
 void TRecordAVIThread::Stop() {
     stop_ = true;
     SetEvent(stopEvent_.Get());
+}
+
+void TRecordAVIThread::Pause(bool paused) {
+    pauseAsked_ = paused;
+    SetEvent(pauseEvent_.Get());
 }
 
 RecordOutcome TRecordAVIThread::Join() {
@@ -269,7 +400,7 @@ void TRecordAVIThread::Execute() {
     }
     if (marks_) marks_->Request({});
     SetEvent(endedEvent_.Get());
-    PostMessageW(notify_, endedMessage_, 0, 0);
+    PostMessageW(notify_, noticeMessage_, kRecordEnded, 0);
 }
 
 void TRecordAVIThread::RecordVideo() {
@@ -297,22 +428,51 @@ void TRecordAVIThread::RecordVideo() {
 
     FineTimer fineTimer;
     FileAviSink sink(job_.fileName);
-    AviWriter writer(sink, {width, height, job_.fpsPlayback}, std::nullopt);
+    outcome_.fileMade = true;
+    // Without sound the video goes on; the failure is told at once.
+    std::optional<TakeSound> sound;
+    if (job_.sound) {
+        try {
+            sound.emplace(*job_.sound);
+        } catch (const UserError& e) {
+            outcome_.soundError = e.Message();
+            PostMessageW(notify_, noticeMessage_, kRecordSoundFailed, 0);
+        }
+    }
+    AviWriter writer(sink, {width, height, job_.fpsPlayback},
+                     sound ? std::optional<PcmFormat>(sound->Format()) : std::nullopt);
     Video1Encoder encoder(width, height, job_.compressionQuality, job_.keyFramesEvery);
 
-    RecordingPasses passes(job_, marks_, *grabber, encoder, writer, stop_, stopEvent_.Get(), outcome_);
+    RecordingPasses passes(job_, marks_, *grabber, encoder, writer, sound ? &*sound : nullptr,
+                           {stop_, pauseAsked_, stopEvent_.Get(), pauseEvent_.Get()}, outcome_);
     SlotSchedule schedule = SlotSchedule::ForRecorder(job_.msPFRecord, job_.fpsPlayback);
     outcome_.frames = RunFrameLoop(schedule, passes);
     if (passes.DiskFull()) outcome_.failure = RecordFailure::DiskFull;
-    if (outcome_.frames.writeFailed) {
-        // What was written stays playable when the file still takes its indexes.
+    // Every captured byte goes into the file before it is completed.
+    if (sound) {
+        sound->Stop();
+        outcome_.noSound = sound->NothingCaptured();
+    }
+    std::wstring writeError = passes.WriteError();
+    bool finishing = false;
+    if (writeError.empty()) {
+        try {
+            passes.DrainSound();
+            finishing = true;
+            writer.Finish();
+            return;
+        } catch (const AviWriteError& e) {
+            writeError = e.Text();
+        }
+    }
+    // What was written stays playable when the file still takes its indexes.
+    if (!finishing) {
         try {
             writer.Finish();
         } catch (const AviWriteError&) {
         }
-        throw AviWriteError(passes.WriteError());
     }
-    writer.Finish();
+    throw AviWriteError(writeError);
 }
 
 }  // namespace hsc

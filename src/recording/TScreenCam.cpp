@@ -7,9 +7,7 @@
 #include <utility>
 
 #include "recording/RecordRect.h"
-#include "app/Application.h"
 #include "recording/TFlashingWnd.h"
-#include "recording/TVideoAsk.h"
 #include "recording/TRecordAVIThread.h"
 #include "recording/VideoValues.h"
 #include "ui/Ui.h"
@@ -19,7 +17,7 @@ namespace hsc {
 namespace {
 
 constexpr wchar_t kReportClassName[] = L"HarrowmedeRecorderReports";
-constexpr UINT kThreadEnded = WM_APP + 1;
+constexpr UINT kThreadNotice = WM_APP + 1;
 
 struct FailureBox {
     RecordFailure failure;
@@ -36,6 +34,8 @@ constexpr FailureBox kFailureBoxes[] = {
      L"The file keeps what was recorded.",
      MB_ICONWARNING},
 };
+
+const std::wstring kSoundFailedText = L"The sound was not recorded: ";
 
 void ShowFailure(const wchar_t* text, UINT icon) {
     MessageBoxW(nullptr, text, L"Error", MB_OK | icon | MB_TOPMOST | MB_SETFOREGROUND);
@@ -59,8 +59,11 @@ public:
     }
 
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg != kThreadEnded) return DefaultHandling(msg, wp, lp);
-        cam_.ThreadDone();
+        if (msg != kThreadNotice) return DefaultHandling(msg, wp, lp);
+        if (wp == kRecordSoundFailed)
+            cam_.SoundFailed();
+        else
+            cam_.ThreadDone();
         return 0;
     }
 
@@ -77,7 +80,7 @@ TScreenCam::~TScreenCam() {
     thread_.reset();
 }
 
-void TScreenCam::startRecording(HWND regionWindow, const std::wstring& fileName) {
+void TScreenCam::startRecording(HWND regionWindow, const std::wstring& fileName, std::optional<PcmFormat> sound) {
     if (thread_) return;
     RecordJob job;
     job.regionWindow = regionWindow;
@@ -92,14 +95,26 @@ void TScreenCam::startRecording(HWND regionWindow, const std::wstring& fileName)
     job.compressionQuality = std::clamp(compressionQuality, 0, 10000);
     job.recordCursor = recordCursor;
     job.autoPan = autoPan;
+    job.sound = sound;
     stopAsked_ = false;
+    soundFailureShown_ = false;
     thread_ = std::make_unique<TRecordAVIThread>(std::move(job), flashingRect ? flashingWnd_.get() : nullptr,
-                                                 reportWindow_->Handle(), kThreadEnded);
+                                                 reportWindow_->Handle(), kThreadNotice);
 }
 
 void TScreenCam::stopRecording() {
     stopAsked_ = true;
     if (thread_) thread_->Stop();
+}
+
+void TScreenCam::pauseRecording(bool paused) {
+    if (thread_) thread_->Pause(paused);
+}
+
+void TScreenCam::SoundFailed() {
+    if (!thread_ || soundFailureShown_) return;
+    soundFailureShown_ = true;
+    ShowErrorBox(nullptr, kSoundFailedText + thread_->SoundError());
 }
 
 bool TScreenCam::Recording() const { return thread_ != nullptr; }
@@ -121,11 +136,7 @@ void TScreenCam::ThreadDone() {
     if (!thread_ || !thread_->Ended()) return;
     const bool endedByItself = !stopAsked_;
     const RecordOutcome outcome = FinishThread();
-    // A take that stopped by itself after it had frames (the disk full, a failed
-    // write) is stopped as the user's Stop would, so the bar shows the kept take.
-    const bool stoppedTake = outcome.failure == RecordFailure::DiskFull ||
-                             (outcome.failure == RecordFailure::Avi && outcome.frames.framesWritten > 0);
-    if (endedByItself && stoppedTake && App().VideoAsk().Busy()) App().VideoAsk().ToolButton2Click();
+    if (endedByItself && outcome.failure != RecordFailure::None && OnEndedByItself) OnEndedByItself();
 }
 
 RecordOutcome TScreenCam::FinishThread() {
@@ -142,6 +153,7 @@ RecordOutcome TScreenCam::FinishThread() {
     lastStatistics_.marksMs = outcome.marksMs;
     lastStatistics_.encodeMs = outcome.encodeMs;
     lastStatistics_.writeMs = outcome.writeMs;
+    lastTakeHasFile_ = outcome.fileMade;
 
     const auto box = std::find_if(std::begin(kFailureBoxes), std::end(kFailureBoxes),
                                   [&](const FailureBox& b) { return b.failure == outcome.failure; });
@@ -153,6 +165,10 @@ RecordOutcome TScreenCam::FinishThread() {
     } else if (outcome.frames.failedGrabs > 0) {
         ShowFailure(L"Error capturing a frame!", MB_ICONWARNING);
     }
+    if (!outcome.soundError.empty() && !std::exchange(soundFailureShown_, true))
+        ShowErrorBox(nullptr, kSoundFailedText + outcome.soundError);
+    else if (outcome.noSound)
+        ShowErrorBox(nullptr, L"No sound was recorded: check that a recording device is connected and enabled");
     return outcome;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "recording/TRecordAVIThread.h"
@@ -34,20 +36,28 @@ public:
     bool recordCursor = true;
     bool flashingRect = true;
     bool autoPan = false;
+    // Runs when a recording ends without a Stop (the disk full, a failed
+    // write, no file), after its failure has been reported.
+    std::function<void()> OnEndedByItself;
 
     // Records the outer rectangle of regionWindow (clipped to the screen, fitted
-    // to multiples of 4) into fileName, created anew. The values above are copied
-    // now; changing them later affects the next recording only. Does nothing while
-    // a recording thread exists.
-    void startRecording(HWND regionWindow, const std::wstring& fileName);
+    // to multiples of 4) into fileName, created anew, with the default input's
+    // sound in the given format interleaved. The values above are copied now;
+    // changing them later affects the next recording only. Does nothing while a
+    // recording thread exists.
+    void startRecording(HWND regionWindow, const std::wstring& fileName, std::optional<PcmFormat> sound = std::nullopt);
     // Asks the thread to stop after its current frame; returns at once.
     void stopRecording();
+    // Asks the thread to pause or go on; returns at once.
+    void pauseRecording(bool paused);
     // A recording thread exists (started and not yet joined).
     bool Recording() const;
     // Waits for the recording thread to end while letting messages run, and joins
     // it; afterwards the AVI is complete and closed. Failures of the recording
     // are reported from here or from the message loop, once.
     void WaitUntilStopped();
+    // The last finished recording created its file (else any file of that name is as it was).
+    bool LastTakeHasFile() const { return lastTakeHasFile_; }
 
     // The compressor table stays empty: the default codec is the program's own
     // encoder, which has neither an about nor a configure dialog.
@@ -69,6 +79,8 @@ private:
     friend class RecorderReportWindow;
     // The thread's end message: finishes the thread when it has ended.
     void ThreadDone();
+    // The thread's word that the sound could not start.
+    void SoundFailed();
     // Joins the thread, keeps its statistics and reports its failures, once.
     RecordOutcome FinishThread();
 
@@ -76,7 +88,9 @@ private:
     std::unique_ptr<RecorderReportWindow> reportWindow_;
     std::unique_ptr<TRecordAVIThread> thread_;
     Statistics lastStatistics_;
+    bool lastTakeHasFile_ = false;
     bool stopAsked_ = false;
+    bool soundFailureShown_ = false;
 };
 
 // Builds the video settings into a new recorder: Quality (0..100) x 100 ->

@@ -7,7 +7,6 @@
 #include "app/TzForm.h"
 #include "recording/AudioRecorder.h"
 #include "recording/RecordBar.h"
-#include "recording/SoundAppend.h"
 #include "recording/StopSteps.h"
 #include "recording/TScreenCam.h"
 #include "recording/TVideoForm.h"
@@ -24,7 +23,7 @@ constexpr int kButtonWidth = 66;
 constexpr int kVideoPage = 3;
 constexpr int kGapAboveRegion = 10;
 
-enum ButtonId : int { kFullScreen = 1, kRecord, kStop, kOpenFile, kDirectory, kSaveAs, kOptions };
+enum ButtonId : int { kFullScreen = 1, kRecord, kStop, kOpenFile, kDirectory, kSaveAs, kOptions, kPause };
 
 constexpr int kStopImage = 8, kRestartImage = 19;
 constexpr wchar_t kStopCaption[] = L"Stop";
@@ -34,6 +33,7 @@ const ToolButtonDef kButtons[] = {
     {kFullScreen, L"Full Screen", 18, BTNS_CHECK},
     {kRecord, L"    Record    ", 9},
     {kStop, kStopCaption, kStopImage},
+    {kPause, kPauseCaption, kPauseImage},
     {kOpenFile, L"Open File", 7},
     {kDirectory, L"Directory", 7},
     {kSaveAs, L"Save as", 4},
@@ -53,7 +53,6 @@ TVideoAsk::TVideoAsk(HIMAGELIST images) {
                  CW_USEDEFAULT, ScaleForWindow(nullptr, 563), ScaleForWindow(nullptr, 48));
     toolBar1_ = CreateToolbar(Handle(), images, kButtonWidth, kButtons);
     TempVideoPath = App().UserDataFolder + L"temp.avi";
-    TempAudioPath = App().UserDataFolder + L"temp.wav";
     FormCreate();
     RegisterKeyPreview(this);
 }
@@ -65,7 +64,7 @@ void TVideoAsk::EnableButton(int id, bool enabled) { EnableToolButton(toolBar1_,
 
 void TVideoAsk::FormCreate() {
     for (int id : {kFullScreen, kRecord, kOptions}) EnableButton(id, true);
-    for (int id : {kStop, kSaveAs, kOpenFile, kDirectory}) EnableButton(id, false);
+    for (int id : {kStop, kPause, kSaveAs, kOpenFile, kDirectory}) EnableButton(id, false);
 }
 
 void TVideoAsk::FormShow() {
@@ -137,7 +136,7 @@ void TVideoAsk::ToolButton1Click() {
     app.MainForm().SetTrayHint(L"Click here to stop recording");
     // Nothing can be pressed until the recording runs: a Stop now would
     // come before the start.
-    const bool takeButtons = ButtonEnabled(kSaveAs);
+    hadTake_ = ButtonEnabled(kSaveAs);
     for (int id : {kFullScreen, kRecord, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, false);
     region.Hide();
     // The region window's translucent picture leaves the screen before the first frame.
@@ -150,7 +149,7 @@ void TVideoAsk::ToolButton1Click() {
     if (startCancelled_) {
         // Back to the ready bar the close was meant for, then the close itself.
         for (int id : {kFullScreen, kRecord, kOptions}) EnableButton(id, true);
-        for (int id : {kSaveAs, kOpenFile, kDirectory}) EnableButton(id, takeButtons);
+        for (int id : {kSaveAs, kOpenFile, kDirectory}) EnableButton(id, hadTake_);
         app.MainForm().SetTrayHint(kAppTitle);
         FormCloseQuery();
         return;
@@ -158,28 +157,34 @@ void TVideoAsk::ToolButton1Click() {
     SetWindowTextW(Handle(), (std::wstring(kTitle) + L"  ( 00:00:00 )").c_str());
     // A take that was cut off is never overwritten: it is set aside first.
     app.RecoverUnfinishedTake();
-    app.Recorder()->startRecording(region.Handle(), TempVideoPath);
+    takeTime_.Start(LocalNow());
+    app.Recorder()->startRecording(region.Handle(), TempVideoPath,
+                                   app.CurrentSettings.recordAudio ? std::optional(CurrentAudioFormat()) : std::nullopt);
     EnableButton(kStop, true);
+    EnableButton(kPause, true);
     SetTimer(Handle(), kTimer1, 1000, nullptr);
-    RecordStartTime = LocalNow();
     TrayBlink = false;
-    soundRecording_ = false;
-    if (app.CurrentSettings.recordAudio) {
-        // Without sound the video goes on: the failure is reported, Stop finishes the video.
-        soundRecording_ = GuardedDispatch(Handle(), [this] {
-                              StartAudioRecording(TempAudioPath, CurrentAudioFormat());
-                              return 1;
-                          }) != 0;
-        // A sound recording that could not start leaves no temp.wav behind, as an appended one does not.
-        if (!soundRecording_) DeleteFileW(TempAudioPath.c_str());
-    }
 }
 
 void TVideoAsk::Timer1Timer() {
-    SetWindowTextW(Handle(), ElapsedCaption(kTitle, RecordStartTime).c_str());
+    SetWindowTextW(Handle(), ElapsedCaption(kTitle, takeTime_).c_str());
     App().MainForm().SetTrayIcon(TrayBlink ? kTrayIcon : kTrayRecordingIcon);
     TrayBlink = !TrayBlink;
 }
+
+void TVideoAsk::PauseClick() {
+    if (!ButtonEnabled(kPause) || !App().Recorder()) return;
+    const bool pause = !takeTime_.Paused();
+    if (pause)
+        takeTime_.Pause(LocalNow());
+    else
+        takeTime_.Resume(LocalNow());
+    App().Recorder()->pauseRecording(pause);
+    SetPauseButton(pause);
+    SetWindowTextW(Handle(), ElapsedCaption(kTitle, takeTime_).c_str());
+}
+
+void TVideoAsk::SetPauseButton(bool paused) { SetPauseToolButton(toolBar1_, kPause, paused); }
 
 void TVideoAsk::ToolButton2Click() {
     if (!ButtonEnabled(kStop)) return;
@@ -197,37 +202,30 @@ void TVideoAsk::StopTake() {
     KillTimer(Handle(), kTimer1);
     // Until the file is complete nothing may start another take on it.
     EnableButton(kStop, false);
+    EnableButton(kPause, false);
     finishing_ = true;
     // Whatever a step raises, the steps after it still run and the bar ends stopped and usable.
-    std::wstring soundError;
+    bool takeMade = true;
     const std::vector<std::wstring> failures = RunStopSteps({
         [&] {
             if (app.Recorder()) app.Recorder()->stopRecording();
         },
         [&] {
-            if (!soundRecording_) return;
-            soundRecording_ = false;
-            try {
-                StopAudioRecording();
-                soundRecording_ = true;
-            } catch (const UserError& e) {
-                soundError = e.Message();
-            }
+            takeTime_.Resume(LocalNow());
+            SetPauseButton(false);
         },
         [&] { ShowStoppedBar(); },
         [&] {
-            if (app.Recorder()) app.Recorder()->WaitUntilStopped();
-        },
-        [&] {
-            if (!soundError.empty()) ShowErrorBox(Handle(), L"The sound was not recorded: " + soundError);
-        },
-        [&] {
-            if (soundRecording_) AppendSound();
+            if (!app.Recorder()) return;
+            app.Recorder()->WaitUntilStopped();
+            takeMade = app.Recorder()->LastTakeHasFile();
         },
     });
-    soundRecording_ = false;
     finishing_ = false;
-    for (int id : {kStop, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, true);
+    if (takeMade)
+        for (int id : {kStop, kSaveAs, kOptions, kOpenFile, kDirectory}) EnableButton(id, true);
+    else
+        ShowTakeNotMade();
     for (const std::wstring& failure : failures) ShowErrorBox(Handle(), failure);
     // An Exit that came while the file was being completed goes on now.
     if (app.QuitRequested) PostMessageW(app.MainForm().Handle(), WM_CLOSE, 0, 0);
@@ -250,12 +248,11 @@ void TVideoAsk::ShowStoppedBar() {
     BringForward();
 }
 
-void TVideoAsk::AppendSound() {
-    const std::wstring error = hsc::AppendSound(TempVideoPath, TempAudioPath);
-    if (error.empty())
-        DeleteFileW(TempAudioPath.c_str());
-    else
-        ShowErrorBox(Handle(), L"The sound could not be added to the video: " + error);
+void TVideoAsk::ShowTakeNotMade() {
+    Restart();
+    EnableButton(kOptions, true);
+    for (int id : {kSaveAs, kOpenFile, kDirectory}) EnableButton(id, hadTake_);
+    SetWindowTextW(Handle(), kTitle);
 }
 
 void TVideoAsk::Restart() {
@@ -336,6 +333,7 @@ LRESULT TVideoAsk::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 case kDirectory: ToolButton7Click(); break;
                 case kSaveAs: ToolButton3Click(); break;
                 case kOptions: ToolButton5Click(); break;
+                case kPause: PauseClick(); break;
                 default: break;
             }
             return 0;

@@ -10,10 +10,11 @@
 
 namespace hsc {
 
-// The "Video Record" bar: Full Screen, Record, Stop / Restart, Open File,
-// Directory, Save as and Options over the region window, the elapsed time in
-// its caption. Every take goes to temp.avi in the user data folder, with the
-// sound of the same time appended when the Video setting Audio is on.
+// The "Video Record" bar: Full Screen, Record, Stop / Restart, Pause / Resume,
+// Open File, Directory, Save as and Options over the region window, the take's
+// running time in its caption. Every take goes to temp.avi in the user data
+// folder, with the sound of the same time interleaved when the Video setting
+// Audio is on.
 class TVideoAsk : public Window<TVideoAsk>, public KeyPreview {
 public:
     explicit TVideoAsk(HIMAGELIST images);
@@ -51,12 +52,15 @@ private:
     void ToolButton7Click();
     void ToolButton3Click();
     void ToolButton5Click();
+    void PauseClick();
+    void SetPauseButton(bool paused);
     void Timer1Timer();
     void FormCloseQuery();
     void StopTake();
     void ShowStoppedBar();
     void Restart();
-    void AppendSound();
+    // The take's file could not be made: the bar is ready again, the previous take as it was.
+    void ShowTakeNotMade();
     // Stop's caption and picture: Restart after a take has stopped.
     void SetStopButton(bool restart);
     bool ButtonEnabled(int id) const;
@@ -64,15 +68,14 @@ private:
 
     HWND toolBar1_ = nullptr;
     std::wstring TempVideoPath;
-    std::wstring TempAudioPath;
     std::wstring LastSavedVideoPath;  // empty: nothing saved in this run
     int StopClickCount = 0;
-    LocalDateTime RecordStartTime;
+    TakeClock takeTime_;
+    bool hadTake_ = false;  // Record came with a previous take in temp.avi
     bool TrayBlink = false;
     int BarLeft = 0;
     int BarTop = 0;
     bool stopShowsRestart_ = false;
-    bool soundRecording_ = false;
     bool finishing_ = false;  // Stop waits for the recording to complete its file
     bool starting_ = false;   // Record waits for the region window to leave the screen
     bool startCancelled_ = false;

@@ -427,6 +427,10 @@ void DrawStop(Canvas& c) {
     Gloss(c, sq, 15);
 }
 
+void DrawPause(Canvas& c) {
+    c.Framed(Union({c.SnapRect(8, 6, 14, 26, 1.5), c.SnapRect(18, 6, 24, 26, 1.5)}), kSlate);
+}
+
 void DrawPlay(Canvas& c) {
     Shape tri = Polygon({{8, 4.5}, {28, 16}, {8, 27.5}});
     c.Framed(tri, kGreen);
@@ -678,6 +682,7 @@ void Draw(Canvas& c, IconId id) {
         case IconId::Record: return DrawRecord(c);
         case IconId::Stop: return DrawStop(c);
         case IconId::Play: return DrawPlay(c);
+        case IconId::Pause: return DrawPause(c);
         case IconId::Restart: return DrawRestart(c);
         case IconId::FullScreenRegion: return DrawFullScreenRegion(c);
         case IconId::Volume: return DrawVolume(c);
@@ -722,7 +727,7 @@ constexpr IconId kToolbar[] = {I::FullScreen, I::Window, I::Scroll,  I::Shape,  
 constexpr IconId kList4[] = {
     I::Editor, I::Print,  I::Clipboard,        I::Delete, I::Save, I::Mail, I::Ask,   I::Folder,
     I::Stop,   I::Record, I::Options,          I::Tools,  I::Temp, I::Play, I::Later, I::Volume,
-    I::Help,   I::Exit,   I::FullScreenRegion, I::Restart};
+    I::Help,   I::Exit,   I::FullScreenRegion, I::Restart, I::Pause};
 
 }  // namespace
 

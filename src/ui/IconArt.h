@@ -42,6 +42,7 @@ enum class IconId {
     Restart,
     FullScreenRegion,
     Volume,
+    Pause,
     // Capture library and its tools.
     Views,
     Move,

@@ -35,6 +35,42 @@ TEST(ElapsedTime, CountsWholeSecondsOverTheCalendar) {
     EXPECT_EQ(ElapsedText(359999), L"99:59:59");
 }
 
+TEST(ElapsedTime, APausedTakesTimeStandsStillAndGoesOnAfterwards) {
+    auto at = [](int minute, int second) { return LocalDateTime{2026, 12, 14, 23, minute, second}; };
+    TakeClock clock;
+    clock.Start(at(58, 0));
+    EXPECT_EQ(clock.Seconds(at(58, 30)), 30);
+    clock.Pause(at(58, 30));
+    EXPECT_EQ(clock.Seconds(at(59, 50)), 30) << "stands still while paused";
+    clock.Resume(at(59, 50));
+    EXPECT_EQ(clock.Seconds(at(59, 55)), 35);
+    clock.Pause(at(59, 55));
+    clock.Resume(LocalDateTime{2026, 12, 15, 0, 0, 5});  // over midnight
+    EXPECT_EQ(clock.Seconds(LocalDateTime{2026, 12, 15, 0, 0, 10}), 40);
+    clock.Start(at(59, 0));
+    EXPECT_EQ(clock.Seconds(at(59, 1)), 1) << "a new take starts from nothing";
+}
+
+TEST(AudioFormat, AWavFileTakesWholeBlocksUpToItsFourGigabyteLimit) {
+    struct Case {
+        std::uint64_t dataBytes;
+        std::size_t offered;
+        int blockAlign;
+        std::size_t fits;
+    } cases[] = {
+        {0, 1000, 4, 1000},
+        {kWavDataLimit - 1000, 1000, 4, 1000},
+        {kWavDataLimit - 999, 1000, 4, 996},  // whole blocks only
+        {kWavDataLimit - 3, 1000, 4, 0},
+        {kWavDataLimit, 2, 1, 0},
+        {kWavDataLimit + 10, 2, 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WavRoom(c.dataBytes, c.offered, c.blockAlign), c.fits) << c.dataBytes;
+    // The largest file's header still holds its sizes.
+    const std::vector<std::uint8_t> header = WavHeader({44100, 16, 2}, static_cast<std::uint32_t>(kWavDataLimit));
+    EXPECT_EQ(Le32(header, 4), 0xFFFFFFFFu);
+}
+
 TEST(AudioFormat, ListPositionsNameTheFormatAndOutOfRangeTakesTheFirstItem) {
     struct Case {
         int rate, size, track;

@@ -1,4 +1,4 @@
-// The screen recorder and the sound append, under Wine: recordings of a known
+// The screen recorder and the sound recorder, under Wine: recordings of a known
 // pattern read back by ffprobe and decoded by the platform's own Video 1 decoder.
 #include <windows.h>
 #include <vfw.h>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +19,8 @@
 #include "image/LittleEndian.h"
 #include "recording/AviFile.h"
 #include "recording/AviWriter.h"
-#include "recording/SoundAppend.h"
+#include "recording/AudioRecorder.h"
+#include "recording/WavFile.h"
 #include "recording/TScreenCam.h"
 #include "ui/Ui.h"
 
@@ -404,170 +406,113 @@ TEST_F(RecorderTest, RegionOffTheScreenEndsSetUpWithOneReportAndNoFile) {
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// A WAV file of a tone, in any PCM layout.
-std::vector<std::uint8_t> ToneWav(int channels, int bits, int rate, double seconds) {
-    const int blockAlign = channels * bits / 8;
-    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
-    std::vector<std::uint8_t> out;
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF");
-    PutLe32(out, 36 + samples * blockAlign);
-    tag("WAVE");
-    tag("fmt ");
-    PutLe32(out, 16);
-    PutLe16(out, 1);
-    PutLe16(out, channels);
-    PutLe32(out, rate);
-    PutLe32(out, rate * blockAlign);
-    PutLe16(out, blockAlign);
-    PutLe16(out, bits);
-    tag("data");
-    PutLe32(out, samples * blockAlign);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const double v = std::sin(i * 2 * 3.14159265 * 440 / rate) * 0.5;
-        for (int c = 0; c < channels; ++c) {
-            if (bits == 8) out.push_back(static_cast<std::uint8_t>(128 + v * 127));
-            else PutLe16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v * 32767)));
-        }
+// The packets of a media file in file order: (stream index, byte position).
+std::vector<std::pair<int, long long>> PacketOrder(const std::wstring& path) {
+    std::vector<std::pair<int, long long>> packets;
+    const HostResult probe = RunOnHost("ffprobe -v error -show_entries packet=stream_index,pos -of csv=p=0 " +
+                                       ShellQuote(HostPath(path).value_or("")));
+    std::istringstream lines(probe.output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t comma = line.find(',');
+        if (comma != std::string::npos) packets.emplace_back(std::stoi(line.substr(0, comma)), std::stoll(line.substr(comma + 1)));
     }
-    return out;
+    std::sort(packets.begin(), packets.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return packets;
 }
 
-class SoundAppendTest : public ::testing::Test {
-protected:
-    // One short recording, copied for each test.
-    static void SetUpTestSuite() {
-        source_ = new ScratchFolder(L"SoundAppendSource");
-        PatternWindow pattern(kPatternRect, true);
-        TScreenCam cam(nullptr);
-        cam.recordCursor = false;
-        Record(cam, kPatternRect, source_->Path() + L"video.avi", 1200);
-        videoFrames_ = cam.LastStatistics().framesWritten;
-    }
-    static void TearDownTestSuite() { delete source_; }
+TEST_F(RecorderTest, SoundIsInterleavedWithTheFramesAndPausedTimeIsNotInTheFile) {
+    PatternWindow pattern(kPatternRect, true);
+    TScreenCam cam(nullptr);
+    cam.recordCursor = false;
+    const std::wstring path = folder_.Path() + L"temp.avi";
+    RegionWindow region(kPatternRect);
+    cam.startRecording(region.Handle(), path, PcmFormat{44100, 16, 2});
+    WaitWithMessages(1200);
+    cam.pauseRecording(true);
+    WaitWithMessages(2500);
+    cam.pauseRecording(false);
+    WaitWithMessages(1200);
+    cam.stopRecording();
+    cam.WaitUntilStopped();
+    ASSERT_TRUE(cam.LastTakeHasFile());
 
-    std::wstring CopyOfVideo() {
-        const std::wstring path = folder_.Path() + L"temp.avi";
-        EXPECT_TRUE(CopyFileW((source_->Path() + L"video.avi").c_str(), path.c_str(), FALSE));
-        return path;
-    }
+    const auto streams = ProbeStreams(path);
+    ASSERT_EQ(streams.size(), 2u) << "ffprobe cannot read the file";
+    EXPECT_EQ(streams[0].at("codec_name"), "msvideo1");
+    EXPECT_EQ(streams[1].at("codec_name"), "pcm_s16le");
+    EXPECT_EQ(streams[1].at("sample_rate"), "44100");
+    EXPECT_EQ(streams[1].at("channels"), "2");
+    EXPECT_GT(std::stoll(streams[1].at("nb_read_frames")), 0);
+    // 2.4 s recorded around a 2.5 s pause: the slots of the pause are not in the file.
+    const TScreenCam::Statistics& stats = cam.LastStatistics();
+    const long long slots = stats.framesWritten + stats.droppedSlots;
+    EXPECT_GE(slots, 20);
+    EXPECT_LE(slots, 34) << "the paused time is in the file";
+    EXPECT_LE(stats.droppedSlots, 4) << "the pause counted as dropped slots";
 
-    static inline ScratchFolder* source_ = nullptr;
-    static inline long long videoFrames_ = 0;
-    ScratchFolder folder_{L"SoundAppend"};
-};
-
-TEST_F(SoundAppendTest, MonoAndStereoSoundBecomeAPcmStreamBesideTheUntouchedVideo) {
-    const struct {
-        int channels, bits, rate;
-        const char* codec;
-    } formats[] = {{2, 16, 44100, "pcm_s16le"}, {1, 16, 22050, "pcm_s16le"}, {1, 8, 11025, "pcm_u8"},
-                   {2, 8, 8000, "pcm_u8"}};
-    for (const auto& f : formats) {
-        SCOPED_TRACE(std::to_string(f.channels) + " x " + std::to_string(f.bits) + " bits at " + std::to_string(f.rate));
-        const std::wstring video = CopyOfVideo();
-        const std::wstring wav = folder_.Path() + L"temp.wav";
-        const std::vector<std::uint8_t> sound = ToneWav(f.channels, f.bits, f.rate, 1.5);
-        WriteBytes(wav, std::string(sound.begin(), sound.end()));
-        const DecodedVideo before = DecodeWithPlatform(video);
-
-        EXPECT_EQ(AppendSound(video, wav), L"");
-
-        // Nothing is left beside the two files, and the sound file is as it was.
-        EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::wstring>{L"temp.avi", L"temp.wav"}));
-        EXPECT_EQ(ReadTextFile(wav), std::string(sound.begin(), sound.end()));
-        auto streams = ProbeStreams(video);
-        ASSERT_EQ(streams.size(), 2u);
-        auto& picture = streams[0];
-        auto& audio = streams[1];
-        EXPECT_EQ(picture["codec_name"], "msvideo1");
-        EXPECT_EQ(picture["r_frame_rate"], "10/1");
-        EXPECT_EQ(audio["codec_type"], "audio");
-        EXPECT_EQ(audio["codec_name"], f.codec);
-        EXPECT_EQ(audio["channels"], std::to_string(f.channels));
-        EXPECT_EQ(audio["sample_rate"], std::to_string(f.rate));
-        // The stream header counts one sample per block of all channels: 1.5 s of them.
-        EXPECT_EQ(audio["nb_frames"], std::to_string(f.rate * 3 / 2));
-        // ffmpeg reads back every byte of the sound.
-        const std::string raw = "/tmp/hsc-sound-" + std::to_string(GetCurrentProcessId()) + ".raw";
-        const HostResult copy = RunOnHost("ffmpeg -v error -y -i " + ShellQuote(*HostPath(video)) +
-                                          " -map 0:a:0 -c:a copy -f " + std::string(f.codec).substr(4) + " " + raw);
-        ASSERT_EQ(copy.status, 0) << copy.output;
-        const std::wstring rawPath = L"Z:" + std::wstring(raw.begin(), raw.end());
-        EXPECT_TRUE(ReadTextFile(rawPath) == std::string(sound.begin() + 44, sound.end()));
-        DeleteFileW(rawPath.c_str());
-
-        const DecodedVideo after = DecodeWithPlatform(video);
-        ASSERT_EQ(after.frames.size(), before.frames.size());
-        EXPECT_EQ(static_cast<long long>(after.frames.size()), videoFrames_);
-        EXPECT_EQ(after.positions, before.positions);
-        for (std::size_t i = 0; i < after.frames.size(); ++i)
-            EXPECT_EQ(after.frames[i].pixels, before.frames[i].pixels) << "frame " << i;
-        DeleteFileW(video.c_str());
-        DeleteFileW(wav.c_str());
-    }
+    // Sound and frames alternate through the file rather than one after the other.
+    const auto packets = PacketOrder(path);
+    int changes = 0;
+    for (std::size_t i = 1; i < packets.size(); ++i) changes += packets[i].first != packets[i - 1].first;
+    EXPECT_GE(changes, 6) << "the sound is not interleaved";
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.front().first, 0) << "the file starts with the first frame";
 }
 
-// A take of more than one RIFF part is read only as far as its first part by the
-// platform's library: the sound is not added rather than the rest of the take lost.
-TEST_F(SoundAppendTest, AVideoOfSeveralPartsKeepsEveryFrameAndItsSoundApart) {
-    MemoryAviSink sink;
+TEST_F(RecorderTest, AFileThatCannotBeCreatedLeavesTheFileThereAsItWas) {
+    const std::wstring path = folder_.Path() + L"temp.avi";
+    const std::string before = "the previous take";
     {
-        AviWriter writer(sink, AviVideoStream{32, 32, 10}, std::nullopt, AviLayout{64 * 1024, 64});
-        const std::vector<std::uint8_t> frame(8 * 1024, 0x5A);
-        for (int sample = 0; sample < 40; ++sample) writer.WriteVideo(sample, frame, sample % 5 == 0);
-        writer.Finish();
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        WriteFile(file.Get(), before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
     }
-    const std::wstring video = folder_.Path() + L"temp.avi";
-    const std::string videoBefore(sink.bytes.begin(), sink.bytes.end());
-    WriteBytes(video, videoBefore);
-    const std::wstring wav = folder_.Path() + L"temp.wav";
-    const std::vector<std::uint8_t> sound = ToneWav(2, 16, 44100, 0.1);
-    WriteBytes(wav, std::string(sound.begin(), sound.end()));
-
-    const std::wstring error = AppendSound(video, wav);
-
-    EXPECT_EQ(error, L"The sound could not be added to the video. The video is too long for its sound to be added "
-                     L"after recording; the sound is kept in \"" + wav + L"\".");
-    EXPECT_EQ(ReadTextFile(video), videoBefore);
-    EXPECT_EQ(ReadTextFile(wav), std::string(sound.begin(), sound.end()));
+    // Another program holds the file open without sharing it.
+    UniqueFile held(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    BoxWatcher watcher;
+    TScreenCam cam(nullptr);
+    RegionWindow region(kPatternRect);
+    cam.startRecording(region.Handle(), path, PcmFormat{44100, 16, 2});
+    cam.WaitUntilStopped();
+    WaitWithMessages(300);
+    EXPECT_FALSE(cam.LastTakeHasFile());
+    const std::vector<std::wstring> boxes = watcher.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(L"Error: Error Creating AVI file\n", 0), 0u) << boxes[0];
+    EXPECT_GT(boxes[0].size(), std::wstring(L"Error: Error Creating AVI file\n").size()) << "no cause given";
+    held.Reset();
+    EXPECT_EQ(ReadTextFile(path), before);
 }
 
-TEST_F(SoundAppendTest, FailureLeavesTheVideoAsItWasAndSaysWhy) {
-    std::vector<std::uint8_t> zeroBlockAlign = ToneWav(2, 16, 44100, 0.1);
-    zeroBlockAlign[32] = zeroBlockAlign[33] = 0;
-    const struct {
-        const char* name;
-        bool writeWav;
-        std::vector<std::uint8_t> wav;
-        bool video;
-    } cases[] = {
-        {"no sound file", false, {}, true},
-        {"zero block align", true, zeroBlockAlign, true},
-        {"header only", true, ToneWav(2, 16, 44100, 0), true},
-        {"no video", true, ToneWav(2, 16, 44100, 0.1), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::wstring video = folder_.Path() + L"temp.avi";
-        if (c.video) CopyOfVideo();
-        const std::string videoBefore = c.video ? ReadTextFile(video) : std::string();
-        const std::wstring wav = folder_.Path() + L"temp.wav";
-        if (c.writeWav) WriteBytes(wav, std::string(c.wav.begin(), c.wav.end()));
+TEST(AudioRecorderTest, AFileThatReachesItsLimitIsStoppedAndStaysAValidWav) {
+    ScratchFolder folder(L"AudioLimit");
+    const std::wstring path = folder.Path() + L"temp.wav";
+    const PcmFormat format{16000, 16, 1};
+    // A limit of 1.5 s of sound, not a whole number of blocks.
+    const std::uint64_t limit = 48001;
+    UniqueKernelHandle full(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> fullCalls = 0;
+    const HANDLE fullEvent = full.Get();
+    StartAudioRecording(path, format, [&, fullEvent] {
+        ++fullCalls;
+        SetEvent(fullEvent);
+    }, limit);
+    PauseAudioRecording();
+    ResumeAudioRecording();
+    ASSERT_EQ(WaitForSingleObject(full.Get(), 60000), WAIT_OBJECT_0) << "the limit was never reached";
+    WaitWithMessages(600);
+    EXPECT_NO_THROW(StopAudioRecording());
+    EXPECT_EQ(fullCalls.load(), 1);
 
-        const std::wstring error = AppendSound(video, wav);
-        EXPECT_EQ(error.rfind(L"The sound could not be added to the video. ", 0), 0u) << std::string(error.begin(), error.end());
-        EXPECT_GT(error.size(), 45u);
-        if (c.video) {
-            EXPECT_EQ(ReadTextFile(video), videoBefore);
-        }
-        std::vector<std::wstring> expected;
-        if (c.video) expected.push_back(L"temp.avi");
-        if (c.writeWav) expected.push_back(L"temp.wav");
-        EXPECT_EQ(FilesIn(folder_.Path()), expected);
-        DeleteFileW(video.c_str());
-        DeleteFileW(wav.c_str());
-    }
+    const std::string bytes = ReadTextFile(path);
+    const WavReadResult wav = ReadWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_EQ(wav.error, L"");
+    EXPECT_EQ(wav.sound.dataSize, 48000u) << "whole blocks up to the limit";
+    EXPECT_EQ(bytes.size(), 44u + 48000u);
+    const auto streams = ProbeStreams(path);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].at("duration"), "1.500000");
 }
 
 }  // namespace
