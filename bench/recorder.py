@@ -12,12 +12,15 @@ library), the Stop latency (stopRecording to WaitUntilStopped returning), and
 GDI objects and memory at a tenth of the recording and at its end. The baseline
 in the same run is the grab alone, which no recorder can go below: its share of
 a pass says what the recorder adds. Prints the median and range over the runs.
+With sound (the default), the stereo 44.1 kHz sound of Wine's null input is
+interleaved; that device delivers about ten times real time, so the sound
+written is ten times what a real input gives.
 
 The dropped slots are the share of the recording's slots with no frame of their
 own (goal: at most 1 % at 30 per second; 60 per second is the stretch goal).
 
 Usage: bench/recorder.py [--runs N] [--seconds S] [--sizes 1920x1080] [--rates 20,30,60]
-                         [--content scroll|cells]
+                         [--content scroll|cells] [--no-sound]
 (after scripts/build.sh; BUILD_DIR as there)
 """
 
@@ -33,10 +36,10 @@ FIELDS = ("frames", "dropped", "failed", "grab", "marks", "encode", "write", "st
           "mem_first", "mem_end", "bytes")
 
 
-def run_once(prefix, env, fps, seconds, content):
+def run_once(prefix, env, fps, seconds, content, sound):
     exe = harness.HELPERS_DIR / "record_bench.exe"
-    status, out, err = harness.run_wine(["wine", str(exe), str(fps), str(seconds), r"C:\record_bench.avi", content],
-                                        env, harness.scaled(seconds + 120))
+    status, out, err = harness.run_wine(["wine", str(exe), str(fps), str(seconds), r"C:\record_bench.avi", content,
+                                         "sound" if sound else "silent"], env, harness.scaled(seconds + 120))
     lines = [line for line in out.splitlines() if line.startswith("fps=")]
     if status != 0 or not lines:
         sys.exit(f"record_bench.exe failed ({status}): {out}{err}")
@@ -56,6 +59,7 @@ def main():
     parser.add_argument("--rates", default="20,30,60", help="frames per second (default 20,30,60)")
     parser.add_argument("--content", default="scroll", choices=("scroll", "cells"),
                         help="what moves on the screen (default scroll)")
+    parser.add_argument("--no-sound", dest="sound", action="store_false", help="record no sound")
     args = parser.parse_args()
     if not (harness.HELPERS_DIR / "record_bench.exe").exists():
         sys.exit("record_bench.exe is missing: build first (scripts/build.sh)")
@@ -63,14 +67,20 @@ def main():
         display = harness.Display(size=size).start()
         prefix = harness.copy_prefix(display, harness.WORK_DIR / "prefixes" / f"bench-recorder-{size[0]}x{size[1]}")
         env = harness.wine_env(prefix, display)
+        # Wine's sound input: the null ALSA device.
+        home = prefix / "home"
+        home.mkdir(exist_ok=True)
+        (home / ".asoundrc").write_text("pcm.!default { type null }\n")
+        env["HOME"] = str(home)
         try:
             for fps in [int(rate) for rate in args.rates.split(",")]:
-                runs = [run_once(prefix, env, fps, args.seconds, args.content) for _ in range(args.runs)]
+                runs = [run_once(prefix, env, fps, args.seconds, args.content, args.sound) for _ in range(args.runs)]
                 slots = [run["frames"] + run["dropped"] for run in runs]
                 dropped = [100 * run["dropped"] / max(s, 1) for run, s in zip(runs, slots)]
                 per_pass = [run["grab"] + run["marks"] + run["encode"] + run["write"] for run in runs]
                 grab_share = [100 * run["grab"] / p for run, p in zip(runs, per_pass)]
-                print(f"{size[0]}x{size[1]} at {fps}/s, {args.content}, {args.seconds} s, {args.runs} runs:"
+                print(f"{size[0]}x{size[1]} at {fps}/s, {args.content}, {'with' if args.sound else 'no'} sound,"
+                      f" {args.seconds} s, {args.runs} runs:"
                       " median [min..max]")
                 print(f"  frames {summary(runs, 'frames')}  dropped slots {summary(runs, 'dropped')}"
                       f" ({statistics.median(dropped):.2f} % [{min(dropped):.2f}..{max(dropped):.2f}],"

@@ -139,6 +139,7 @@ int wmain(int argc, wchar_t** argv) {
     const int seconds = argc > 2 ? _wtoi(argv[2]) : 10;
     const std::wstring path = argc > 3 ? argv[3] : L"record_bench.avi";
     const bool scroll = argc > 4 && std::wstring(argv[4]) == L"scroll";
+    const bool sound = argc > 5 && std::wstring(argv[5]) == L"sound";
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
 
     MovingPicture picture(width, height, scroll, scroll ? static_cast<UINT>(1000 / fps) : 25u);
@@ -149,7 +150,7 @@ int wmain(int argc, wchar_t** argv) {
     cam.FPSPlayback = fps;
     cam.msPFRecord = 1000 / fps;
     SetCursorPos(width / 2, height / 2);
-    cam.startRecording(region, path);
+    cam.startRecording(region, path, sound ? std::optional(PcmFormat{44100, 16, 2}) : std::nullopt);
     WaitWithMessages(static_cast<DWORD>(seconds * 100));
     const Resources first = Measure();
     WaitWithMessages(static_cast<DWORD>(seconds * 900));

@@ -4,6 +4,7 @@ temp.wav in the format the Audio settings give, read by Python's wave module
 dialog, discarded on close. The suite's HOME gives Wine a null sound input that
 records silence."""
 
+import time
 import unittest
 import wave
 
@@ -52,6 +53,29 @@ class AudioTest(E2ETestCase):
                 self.assertEqual((channels, rate, bits), expected)
                 self.assertGreater(frames, 0)
                 self.assertEqual(self.driver.dialogs(), [])
+
+    def test_pause_stops_the_sound_and_the_caption_until_resume(self):
+        self.start_app()
+        self.driver.key("F7")
+        self.driver.wait_window(AUDIO_WINDOW)
+        self.click_button("Record", cls=AUDIO_WINDOW)
+        wait_until(lambda: self.temp_wav.exists() and self.temp_wav.stat().st_size > 44, 60, what="sound in temp.wav")
+        self.click_button("Pause", cls=AUDIO_WINDOW)
+        wait_until(lambda: any(b["text"] == "Resume" for b in self.driver.toolbar(AUDIO_WINDOW)), 30,
+                   what="Pause to become Resume")
+        # The last buffer filled before the pause is written within a moment; after it nothing comes.
+        time.sleep(1)
+        size, caption = self.temp_wav.stat().st_size, self.driver.window(AUDIO_WINDOW).title
+        time.sleep(2.5)
+        self.assertEqual(self.temp_wav.stat().st_size, size, "sound was recorded while paused")
+        self.assertEqual(self.driver.window(AUDIO_WINDOW).title, caption, "the caption counts paused time")
+        self.click_button("Resume", cls=AUDIO_WINDOW)
+        wait_until(lambda: self.temp_wav.stat().st_size > size, 30, what="sound again after Resume")
+        self.click_button("Stop", cls=AUDIO_WINDOW)
+        wait_until(lambda: any(b["text"] == "Save" and b["enabled"] for b in self.driver.toolbar(AUDIO_WINDOW)), 30,
+                   what="the recording stopped")
+        self.assertEqual(self.read_sound(self.temp_wav)[:3], (2, 44100, 16))
+        self.assertEqual(self.driver.dialogs(), [])
 
     def test_save_keeps_a_copy_and_close_discards_the_recording(self):
         folder = self.empty_folder("sounds")

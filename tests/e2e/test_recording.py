@@ -138,6 +138,33 @@ class RecordingTest(VideoBar, E2ETestCase):
         self.assertGreater(int(streams[0]["nb_read_frames"]), 0, streams[0])
         self.assertEqual(self.driver.dialogs(), [])
 
+    def test_a_disk_that_fills_up_stops_the_take_cleanly_with_a_playable_file(self):
+        # The user data folder, where temp.avi is written, on a disk of its own with
+        # a little more than the least free space a take needs (100 MB).
+        folder = self.prefix.user_data_dir
+        folder.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=200m", "tmpfs", str(folder)], check=True)
+        self.addCleanup(lambda: subprocess.run(["umount", "-l", str(folder)], check=False))
+        self.start_app()
+        self.open_bar()
+        self.record(2)
+        # Another program takes the room the next minute needs.
+        filler = folder / "filler.bin"
+        with open(filler, "wb") as out:
+            out.truncate(0)
+            out.write(b"\0" * (110 << 20))
+        box = self.expect_box("The recording was stopped: the disk holding it has less room than the next minute "
+                              "of recording needs. The file keeps what was recorded.", caption="Error",
+                              dismiss=False, timeout=30)
+        self.dismiss(box)
+        self.wait_complete()
+        errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(self.temp_avi), "-f", "null", "-"],
+                                capture_output=True, text=True, timeout=scaled(120)).stderr
+        self.assertEqual(errors, "")
+        streams = probe(self.temp_avi)
+        self.assertGreaterEqual(int(streams["video"]["nb_read_frames"]), 2 * 0.7 * 20, streams["video"])
+        self.assertIn("audio", streams)
+
     def test_open_file_directory_and_save_as_hand_on_the_take_and_its_folders(self):
         folder = self.empty_folder("videos")
         log = self.prefix.drive_c / "shell.log"

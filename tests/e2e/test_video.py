@@ -106,6 +106,9 @@ class VideoBar:
         """A button of the bar by its caption: a dict of id, enabled, rect and text."""
         return next(b for b in self.driver.toolbar(VIDEO_BAR) if b["text"] == caption)
 
+    def bar_button_or_none(self, caption):
+        return next((b for b in self.driver.toolbar(VIDEO_BAR) if b["text"] == caption), None)
+
     def stop_button(self):
         return self.stop_state()["text"]
 
@@ -114,7 +117,7 @@ class VideoBar:
         return stop["enabled"] and stop["text"] == "Stop"
 
     def wait_complete(self):
-        """After Stop: the take complete, with any sound appended (Save as is
+        """After Stop: the take complete (Save as is
         enabled last), no temp.wav left and the bar back."""
         wait_until(lambda: self.bar_button("Save as")["enabled"] or self.driver.dialogs(), 120,
                    what="the take completed (Save as enabled)")
@@ -233,6 +236,74 @@ class VideoTest(VideoBar, E2ETestCase):
         self.wait_complete()
         self.assertIsNotNone(probe(self.temp_avi), "ffprobe cannot read temp.avi")
 
+    def test_pause_leaves_the_paused_time_out_of_the_take_and_the_tray_stops_a_paused_take(self):
+        self.start_app()
+        self.open_bar()
+        icon = self.tray_icon()
+        started = time.monotonic()
+        self.record(2)
+        paused = 0.0
+        for pause in (1, 2):
+            self.click_button("Pause", cls=VIDEO_BAR)
+            paused_at = time.monotonic()
+            wait_until(lambda: self.bar_button_or_none("Resume"), 30, what="Pause to become Resume")
+            frozen = self.elapsed()
+            if pause == 2:
+                break
+            # The caption's time stands still while paused.
+            time.sleep(3)
+            self.assertEqual(self.elapsed(), frozen, "the caption counts paused time")
+            self.click_button("Resume", cls=VIDEO_BAR)
+            wait_until(lambda: self.bar_button_or_none("Pause"), 30, what="Resume to become Pause")
+            paused += time.monotonic() - paused_at
+            wait_until(lambda: self.elapsed() >= frozen + 2, 60, what="the caption counting again after Resume")
+        # The tray icon stops a paused take.
+        time.sleep(2)
+        self.display.click(*icon)
+        self.wait_complete()
+        paused += time.monotonic() - paused_at
+        recorded = time.monotonic() - started - paused
+        pause_button = self.bar_button("Pause")
+        self.assertFalse(pause_button["enabled"], pause_button)
+
+        streams = probe(self.temp_avi)
+        self.assertIsNotNone(streams, "ffprobe cannot read temp.avi")
+        video = streams["video"]
+        seconds = int(video["nb_read_frames"]) / FPS
+        # About 4 s recorded around more than 5 s of pauses: none of the paused time is in the file.
+        self.assertGreaterEqual(seconds, 0.7 * 4, video)
+        self.assertLessEqual(seconds, recorded + 1, (video, recorded, paused))
+        self.assert_stereo_sound(streams)
+        # Sound and picture start together.
+        self.assertEqual(float(streams["audio"]["start_time"]), float(video["start_time"]), streams)
+        self.assertEqual(float(video["start_time"]), 0.0, video)
+
+    def test_a_take_whose_file_another_program_holds_leaves_the_bar_ready_and_the_old_take_as_it_was(self):
+        self.start_app()
+        self.open_bar()
+        self.record(1)
+        self.driver.key("F8")
+        self.wait_complete()
+        previous = self.temp_avi.read_bytes()
+        self.click_button("Restart", cls=VIDEO_BAR)
+        wait_until(lambda: self.stop_button() == "Stop", 30, what="Stop after Restart")
+
+        holder = self.start_helper("hold_file", self.prefix.windows_path(self.temp_avi))
+        wait_until(lambda: holder.stdout_path.exists() and "held" in holder.stdout_path.read_text(), 60,
+                   what="the other program to hold temp.avi")
+        self.driver.key("F8")
+        box = self.expect_box("Error Creating AVI file", caption="Error", startswith=True, dismiss=False)
+        self.assertGreater(len(box.text.strip().splitlines()), 1, f"no cause given: {box.text!r}")
+        self.dismiss(box)
+        # Ready for another try, with the previous take still the one to save.
+        wait_until(lambda: self.driver.toolbar(VIDEO_BAR)[1]["enabled"], 30, what="Record enabled again")
+        self.assertEqual((self.stop_state()["enabled"], self.stop_button()), (False, "Stop"))
+        self.assertTrue(self.bar_button("Save as")["enabled"])
+        self.assertIsNone(self.elapsed(), "the caption still counts the failed take")
+        self.assertEqual(self.driver.dialogs(), [])
+        holder.kill()
+        self.assertEqual(self.temp_avi.read_bytes(), previous, "the previous take was changed")
+
     def test_exit_while_recording_leaves_a_playable_file(self):
         app = self.start_app()
         self.open_bar()
@@ -267,8 +338,11 @@ class VideoTest(VideoBar, E2ETestCase):
         errors = subprocess.run(["ffmpeg", "-v", "error", "-i", str(kept[0]), "-f", "null", "-"],
                                 capture_output=True, text=True, timeout=scaled(120)).stderr
         self.assertEqual(errors, "")
-        video = probe(kept[0])["video"]
+        streams = probe(kept[0])
+        video = streams["video"]
         width, height = video["width"], video["height"]
+        # The sound written up to the last second before the kill is kept with the pictures.
+        self.assert_stereo_sound(streams)
         # Every slot up to two seconds before the kill is in the file (a slot may be dropped on a busy machine).
         self.assertGreaterEqual(int(video["nb_read_frames"]), 0.7 * (recorded - 2) * FPS, video)
         reference = pattern_rgb(left, top, width, height)
