@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/AppSettingsEnvironment.h"
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
@@ -50,20 +51,19 @@ Application::~Application() {
 
 void Application::CreateWindows() {
     mainForm_ = std::make_unique<TzForm>();
-    // The Options dialog lives for the whole run; the settings are loaded through
-    // it once every window that shows them exists.
-    options_ = std::make_unique<TConfig>(mainForm_->Handle());
     GuardedDispatch(mainForm_->Handle(), [this] {
-        options_->LoadSettings();
+        LoadSettings();
         return 0;
     });
+    ChooseCaptureFolder(CurrentSettings.tempFolder);
     // The toolbar is on the screen before the windows it opens are made, which
-    // takes as long again. A message box on the way (a settings error, unreadable
-    // captures) runs messages: commands wait for WindowsReady.
+    // takes several times as long. A message box on the way (a settings error,
+    // unreadable captures) runs messages: commands wait for WindowsReady.
     mainForm_->Show();
     RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     // A wait of no time runs no message; it is where Wine hands painted windows to the display.
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    mainForm_->CreateTrayAndMenus();
     captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();
     textForm_ = std::make_unique<TTextForm>(editor_->Handle());
@@ -72,9 +72,16 @@ void Application::CreateWindows() {
     videoForm_ = std::make_unique<TVideoForm>();
     videoAsk_ = std::make_unique<TVideoAsk>(mainForm_->ImageList4());
     audioForm_ = std::make_unique<TAudioForm>(mainForm_->ImageList4());
+    // The Options dialog lives for the whole run and shows the settings anew each time it opens.
+    options_ = std::make_unique<TConfig>(mainForm_->Handle());
     WindowsReady = true;
     ShowSettingsProblems();
     RecoverUnfinishedTake();
+}
+
+void Application::LoadSettings() {
+    AppSettingsEnvironment environment(*mainForm_);
+    hsc::LoadSettings(environment, CurrentSettings, HotKeys);
 }
 
 void Application::RecoverUnfinishedTake() {

@@ -49,6 +49,10 @@ public:
     TVideoAsk& VideoAsk() { return *videoAsk_; }
     TAudioForm& AudioForm() { return *audioForm_; }
     TConfig& Options() { return *options_; }
+    // Reads config.ini and HotKey.ini into the current settings and hot keys and
+    // applies them to the toolbar, the hook library and the recorder. Values that
+    // cannot be used are reported once every window exists.
+    void LoadSettings();
     // The screen recorder of the current Video command; none before the first.
     TScreenCam* Recorder() { return recorder_.get(); }
     // A new recorder with the current Video settings, for a new Video command.

@@ -121,7 +121,6 @@ TzForm::~TzForm() = default;
 void TzForm::FormCreate() {
     // Windows that exist whatever happens to the rest of the start-up.
     CreateToolBar();
-    CreateMenus();
 
     App().EmulationSwitchedOn = SwitchDirectDrawEmulationOn();
 
@@ -138,7 +137,6 @@ void TzForm::FormCreate() {
     ReadWindowSettings(problems);
     LoadHookLibrary();
     ReadHotKeyTable(problems);
-    CreateTrayIcon();
     // Told once every window exists, with what loading the settings finds.
     App().ReportSettingsProblems(problems);
 }
@@ -148,12 +146,16 @@ HIMAGELIST TzForm::ImageList4() {
     return imageList4_.Get();
 }
 
-void TzForm::CreateToolBar() {
+void TzForm::CreateTrayAndMenus() {
     imageList1_ = MakeImageList(1);
-    // The Products button shows the products picture of each list.
-    const int products = Tag(Command::Products);
-    ImageList_Copy(imageList1_.Get(), products, imageList1_.Get(), 14, ILCF_MOVE);
+    // The Products item shows the products picture of each list.
+    ImageList_Copy(imageList1_.Get(), Tag(Command::Products), imageList1_.Get(), 14, ILCF_MOVE);
+    CreateMenus();
+    CreateTrayIcon();
+}
 
+void TzForm::CreateToolBar() {
+    const int products = Tag(Command::Products);
     toolBar1_ = CreateToolbar(Handle(), ToolbarImages(buttonSize_), kButtonWidth, {});
     std::vector<MainToolbarButton> layout;
     for (int tag = 0; tag < kToolbarButtonCount; ++tag) {

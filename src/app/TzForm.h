@@ -49,6 +49,9 @@ public:
     void EndCommand();
     // Made at the first call: only the windows after the toolbar need it.
     HIMAGELIST ImageList4();
+    // What the toolbar on screen does not need, made once it shows: the tray
+    // icon and the menus with their pictures.
+    void CreateTrayAndMenus();
     void ShowToolbar();
     void QuitFromMessage();
     void FitToToolbar();

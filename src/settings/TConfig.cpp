@@ -99,10 +99,8 @@ void TConfig::ShowPage(int page) {
 }
 
 void TConfig::LoadSettings() {
-    Application& app = App();
-    AppSettingsEnvironment environment(app.MainForm());
     try {
-        hsc::LoadSettings(environment, app.CurrentSettings, app.HotKeys);
+        App().LoadSettings();
     } catch (...) {
         // What was read before the bad value is current: the controls show it too.
         ShowCurrentSettings();
