@@ -4,7 +4,7 @@
 Both programs run in the same prefix, in the same run, with the Wine server kept
 warm; each time is from CreateProcess to the first visible top-level window of the
 program's class, measured inside Wine by the driver helper. Prints both medians
-and their ratio (goal: at most 2).
+and their ratio (goal: at most 1.3).
 
 Usage: bench/startup.py [--runs N]   (after scripts/build.sh; BUILD_DIR/DIST_DIR as there)
 """
@@ -20,7 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 import harness  # noqa: E402
 
 BARE_CLASS = "BareWindow"
-GOAL_RATIO = 2.0
+GOAL_RATIO = 1.3
 
 
 def main():
@@ -59,7 +59,7 @@ def main():
             print(f"{name:18} median {medians[name]:7.1f} ms   runs: {runs}")
         ratio = medians["ScreenCapture.exe"] / medians["BareWindow.exe"]
         verdict = "within" if ratio <= GOAL_RATIO else "over"
-        print(f"ratio {ratio:.2f} ({verdict} the goal of {GOAL_RATIO:.0f}x)")
+        print(f"ratio {ratio:.2f} ({verdict} the goal of {GOAL_RATIO:g}x)")
     finally:
         if prefix:
             prefix.remove()

@@ -14,7 +14,8 @@ set(HSC_GOOGLETEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH
 set(DIST_DIR "${HSC_DIST_DIR}")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdiplus gdi32 user32 advapi32 winmm comdlg32 vfw32)
+include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)
+set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 ${DELAY_LOADED_LIBS})
 if(MINGW)
   # The C and C++ runtimes go into every module (MSVC: CMAKE_MSVC_RUNTIME_LIBRARY).
   set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
@@ -53,7 +54,7 @@ target_link_libraries(platform PUBLIC logic ${WIN_LIBS})
 
 # A WIN32 executable: MSVC's linker finds wWinMain by itself.
 add_executable(ScreenCapture WIN32 ${ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc)
-target_link_options(ScreenCapture PRIVATE ${UNICODE_ENTRY} ${STATIC_RUNTIME})
+target_link_options(ScreenCapture PRIVATE ${UNICODE_ENTRY} ${STATIC_RUNTIME} ${DELAY_LOAD_OPTIONS})
 if(MSVC)
   # The resource script embeds the manifest; a second one from the linker
   # would collide with it (CVT1100 duplicate resource).
