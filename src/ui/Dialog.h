@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/Image.h"
+#include "ui/Handles.h"
 #include "ui/Window.h"
 
 namespace hsc {
@@ -41,6 +43,13 @@ protected:
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     HWND hwnd_ = nullptr;
+
+private:
+    // Moved onto a monitor of another scale: the suggested rectangle, and the
+    // controls laid out and their fonts made again at the new scale.
+    void ScaleChanged(int dpi, const RECT& suggested);
+
+    std::vector<UniqueFont> scaledFonts_;
 };
 
 // A modal dialog: the window exists while the dialog shows.
