@@ -176,17 +176,17 @@ TEST_F(MonitorsTest, OverlayCoversEveryMonitorAndItsPanelKeepsToTheCursorsMonito
         SendMessageW(overlay.Handle(), WM_MOUSEMOVE, 0, at);
     };
     // Each move goes onto a monitor near its top-left corner: the panel then
-    // stands whole in the bottom-right corner of that monitor.
+    // stands whole in the bottom-right corner of that monitor, at its scale.
     for (const MonitorInfo& m : layout.monitors) {
         SCOPED_TRACE(m.bounds.left);
         moveTo({m.bounds.left + 5, m.bounds.top + 5});
         ASSERT_TRUE(IsWindowVisible(panel));
         RECT r;
         GetWindowRect(panel, &r);
-        EXPECT_GE(r.left, m.bounds.left + m.bounds.Width() / 2);
-        EXPECT_GE(r.top, m.bounds.top + m.bounds.Height() / 2);
-        EXPECT_LE(r.right, m.bounds.right);
-        EXPECT_LE(r.bottom, m.bounds.bottom);
+        const Rect expected{m.bounds.right - kPanelMargin - ScaleForDpi(kPanelWidth, m.dpi),
+                            m.bounds.bottom - kPanelMargin - ScaleForDpi(kPanelHeight, m.dpi),
+                            m.bounds.right - kPanelMargin, m.bounds.bottom - kPanelMargin};
+        EXPECT_EQ(FromRECT(r), expected);
     }
 
     // A selection from the left monitor across the real screen's two halves.
