@@ -16,6 +16,8 @@
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
 #include "image/GdiImage.h"
+#include "recording/TVideoAsk.h"
+#include "recording/TVideoForm.h"
 #include "settings/TConfig.h"
 #include "settings/TConfigIds.h"
 #include "settings/UserData.h"
@@ -242,6 +244,30 @@ TEST_F(MonitorsTest, BarsOpenCentredOnThePointersMonitorInsideItsWorkArea) {
     EXPECT_EQ(FromRECT(r), (Rect{(primary.Width() - 300) / 2, (primary.Height() - 100) / 2,
                                  (primary.Width() - 300) / 2 + 300, (primary.Height() - 100) / 2 + 100}));
     DestroyWindow(window);
+}
+
+TEST_F(MonitorsTest, VideoRegionAndItsBarOpenOnThePointersMonitor) {
+    const MonitorLayout layout = ThreeMonitors();
+    TVideoAsk& bar = App().VideoAsk();
+    TVideoForm& region = App().VideoForm();
+    // The right monitor, then the primary: each time the region comes to the
+    // pointer's monitor, and both stand whole in its work area.
+    for (const MonitorInfo& m : {layout.monitors[1], layout.monitors[0]}) {
+        SCOPED_TRACE(m.bounds.left);
+        SetCursorPos(m.bounds.left + 20, m.bounds.top + 20);
+        bar.ShowForCommand(L"Video", L"Stop");
+        for (HWND window : {region.Handle(), bar.Handle()}) {
+            ASSERT_TRUE(IsWindowVisible(window));
+            RECT r;
+            GetWindowRect(window, &r);
+            EXPECT_GE(r.left, m.work.left);
+            EXPECT_GE(r.top, m.work.top);
+            EXPECT_LE(r.right, m.work.right);
+            EXPECT_LE(r.bottom, m.work.bottom);
+        }
+        bar.Hide();
+        region.Hide();
+    }
 }
 
 TEST_F(MonitorsTest, ScaleChangeTakesTheSuggestedRectangle) {
