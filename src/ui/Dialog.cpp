@@ -122,6 +122,7 @@ INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     }
     if (msg == WM_NCDESTROY) {
+        ForgetWindowDpi(hwnd);
         // Gone with its owner, or ended: the object outlives the window.
         UnregisterDialogWindow(hwnd);
         self->hwnd_ = nullptr;

@@ -86,6 +86,8 @@ void KeepWindowDpi(HWND hwnd, int dpi) {
     SetPropW(root ? root : hwnd, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
 }
 
+void ForgetWindowDpi(HWND hwnd) { RemovePropW(hwnd, kDpiProperty); }
+
 int ScaleForWindow(HWND hwnd, int size96) { return MulDiv(size96, WindowDpi(hwnd), 96); }
 
 int SystemDpi() {

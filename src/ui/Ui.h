@@ -54,6 +54,8 @@ int WindowDpi(HWND hwnd);
 // (Windows changes the window's own DPI before sending the message, so both
 // agree there; a message sent by a test changes only this.)
 void KeepWindowDpi(HWND hwnd, int dpi);
+// Removes what KeepWindowDpi kept, as the window goes.
+void ForgetWindowDpi(HWND hwnd);
 // The scale of the screen's device context, at which the system's fonts are made.
 int SystemDpi();
 // The font made again for another scale: its height in the ratio of the two.

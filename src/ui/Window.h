@@ -76,6 +76,7 @@ private:
         }
         if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
         if (msg == WM_NCDESTROY) {
+            ForgetWindowDpi(hwnd);
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             self->hwnd_ = nullptr;
             return DefWindowProcW(hwnd, msg, wp, lp);
