@@ -19,6 +19,8 @@ TARGET_CLASS = "ScrollTarget"
 WM_COMMAND = 0x111
 RECTANGLE_ITEM = 202
 WINDOW_COMMAND_ID = 101
+SCROLL_COMMAND_ID = 102
+PAGE, TARGET_WIDTH = 300, 400  # scroll_target.exe's page of rows and its client width
 LEFT_DOWN = 0x201
 RED = (255, 0, 0)
 LAYOUT = [(1024, 0, 1280, 800), (2304, 0, 1024, 768), (0, 100, 1024, 768)]  # X: primary, right, left
@@ -144,21 +146,29 @@ class MonitorsTest(E2ETestCase):
                 self.driver.wait_window(CHOOSER_CLASS, "--hidden")
                 self.driver.wait_window(MAIN_CLASS, "--visible")
 
-    def test_window_picked_on_the_left_monitor_gives_its_pixels(self):
+    def pick_on_the_left_monitor(self, command_id):
+        """scroll_target.exe (rows of the colour (y & 255, y >> 8, 0x80)) on the
+        left monitor, picked with the command: its window state once the capture
+        is stored, and the capture."""
         self.start_program()
-        self.start_helper("scroll_target", 20, 300, 1000, -900, 300, 400)
+        self.start_helper("scroll_target", 20, PAGE, 1000, -900, 300, TARGET_WIDTH)
         target = self.driver.wait_window(TARGET_CLASS, "--visible")
         left, top, right, bottom = target.rect
         self.assertTrue(left < 0 and MONITORS[2][0] <= left and right <= 0, target.rect)
         self.display.rest_at(left + ORIGIN[0] + 100, target.client[1] + ORIGIN[1] + 80)
-        self.driver.post(WM_COMMAND, WINDOW_COMMAND_ID)
+        self.driver.post(WM_COMMAND, command_id)
         self.driver.wait_window(MAIN_CLASS, "--hidden")
         # The pick's red frame blinks round the window, where the window is.
         wait_until(lambda: self.screen_area(left + ORIGIN[0] + 1, (top + bottom) // 2 + ORIGIN[1], 1, 1)[0][0] == RED,
                    30, interval=0.2, what="the pick's frame round the window on the left monitor")
         self.driver.post(MSG_HOOK_MOUSE, LEFT_DOWN)
-        self.driver.wait_window(MAIN_CLASS, "--visible")
-        bmp = read_bmp(self.wait_file(self.temp_dir / "0.bmp"))
+        path = self.wait_file(self.temp_dir / "0.bmp", timeout=120)
+        self.driver.wait_window(MAIN_CLASS, "--visible", timeout=120)
+        return target, read_bmp(path)
+
+    def test_window_picked_on_the_left_monitor_gives_its_pixels(self):
+        target, bmp = self.pick_on_the_left_monitor(WINDOW_COMMAND_ID)
+        left, top, right, bottom = target.rect
         self.assertEqual((bmp.width, bmp.height), (right - left, bottom - top))
         # The client area, pixel for pixel as the screen shows it (the frame's
         # colours follow the activation, which has moved on since).
@@ -169,6 +179,16 @@ class MonitorsTest(E2ETestCase):
         self.assertEqual(wrong[:3], [], f"{len(wrong)} pixels of the client area differ from the screen")
         self.assertNotIn(RED, {bmp.pixel(x, y) for y in (0, 1, bmp.height - 2) for x in range(bmp.width)},
                          "the pick's frame is in the capture")
+
+    def test_scroll_capture_on_the_left_monitor_takes_the_document(self):
+        target, bmp = self.pick_on_the_left_monitor(SCROLL_COMMAND_ID)
+        # The client area without its bar; Wine gives no scroll information of
+        # another process's window, so there the capture is the first page.
+        self.assertEqual(bmp.width, TARGET_WIDTH)
+        self.assertIn(bmp.height, (PAGE, 1000))
+        wrong = [(x, y) for y in range(bmp.height) for x in (0, TARGET_WIDTH // 2, TARGET_WIDTH - 1)
+                 if bmp.pixel(x, y) != (y & 255, y >> 8, 0x80)]
+        self.assertEqual(wrong[:3], [], f"{len(wrong)} pixels are not the document's rows")
 
     def test_toolbar_saved_on_a_monitor_that_is_gone_opens_on_the_primary(self):
         cases = [((1500, 200), (1500, 200)),  # on the right monitor: kept
