@@ -84,10 +84,12 @@ ModelessDialog::~ModelessDialog() {
 }
 
 void DialogBase::ScaleChanged(int dpi, const RECT& suggested) {
-    ScaleChildren(hwnd_, WindowDpi(hwnd_), dpi, scaledFonts_);
+    const int fromDpi = WindowDpi(hwnd_);
+    ScaleChildren(hwnd_, fromDpi, dpi, scaledFonts_);
     KeepWindowDpi(hwnd_, dpi);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    OnScaleChanged(fromDpi);
 }
 
 INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

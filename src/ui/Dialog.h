@@ -39,6 +39,9 @@ protected:
     virtual HWND OnInitDialog() = 0;
     // The dialog's messages, under the dialog procedure's rules (TRUE: handled).
     virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
+    // After a change of scale has laid the controls out again and made their
+    // fonts again: what else the dialog draws at its scale (pictures).
+    virtual void OnScaleChanged(int /*fromDpi*/) {}
 
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 

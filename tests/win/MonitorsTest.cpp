@@ -339,6 +339,9 @@ TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
     HWND library = App().Editor().Handle();
     HWND options = App().Options().Handle();
     HWND libraryTools = FindWindowExW(library, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    HWND outputBar = FindWindowExW(options, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    while (outputBar && GetDlgCtrlID(outputBar) != 0)  // the capture bars have ids
+        outputBar = FindWindowExW(options, outputBar, TOOLBARCLASSNAMEW, nullptr);
     struct Case {
         const char* name;
         HWND window;
@@ -350,6 +353,7 @@ TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
         {"library tools", library, libraryTools, false},
         {"library edit tools", library, FindWindowExW(library, libraryTools, TOOLBARCLASSNAMEW, nullptr), false},
         {"options OK", options, GetDlgItem(options, config_ids::kOk), true},
+        {"options output bar", options, outputBar, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,6 +362,7 @@ TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
         GetWindowRect(c.window, &at100);
         const ControlLook before = LookOf(c.control);
         ASSERT_NE(before.fontHeight, 0);
+        ASSERT_TRUE(before.buttonWidth == 0 || before.iconSize > 0) << "a toolbar without pictures";
 
         SendScale(c.window, 144, ScaledRect(at100, 144, 96));
         const ControlLook scaled = LookOf(c.control);
