@@ -145,7 +145,12 @@ void TzForm::FormCreate() {
 }
 
 HIMAGELIST TzForm::ImageList4() {
-    if (!imageList4_) imageList4_ = MakeImageList(4);
+    // Drawn at the program's scale: the chooser, the recording bars and the
+    // Options dialog show them.
+    if (!imageList4_) {
+        const ImageListContents contents = MainImageList(4);
+        imageList4_ = MakeImageList(ScaleForWindow(Handle(), contents.size), contents.icons);
+    }
     return imageList4_.Get();
 }
 

@@ -7,7 +7,7 @@ The screen shows pattern.exe, whose pixels are a formula of x and y."""
 
 import unittest
 
-from harness import E2ETestCase, pattern_pixel, read_bmp, wait_until
+from harness import CHOOSER_CLASS, MAIN_CLASS, E2ETestCase, pattern_pixel, read_bmp, wait_until
 from harness_pictures import decode_rgb, identify
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
@@ -15,6 +15,8 @@ OVERLAY_CLASS = "TCaptureForm"
 WM_COMMAND = 0x111
 RECTANGLE_ITEM = 202
 RIM = 3
+# Buttons with a drop-down arrow beside the picture, which the toolbar draws at its own size: Shape and Mail.
+DROP_DOWN = {("toolbar", 103), ("chooser", 4)}
 
 
 class Screenshot:
@@ -48,44 +50,71 @@ def picture_box(shot, rect):
 
 
 class ScaleTest(E2ETestCase):
-    def start_at(self, dpi):
-        """The pattern, then the program at that scale with output "keep in the
-        temporary folder" and no sound."""
+    def start_at(self, dpi, output=6):
+        """The pattern, then the program at that scale with the output action
+        (default: keep in the temporary folder) and no sound."""
         self.fresh_start()
         self.prefix.reg_add(DESKTOP_KEY, "LogPixels", dpi)
         self.show_pattern()
-        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
+        self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", output)
         self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
         return self.start_app()
 
-    def toolbar_look(self, dpi):
-        """The main toolbar's buttons and the picture box of each, at that scale."""
-        app = self.start_at(dpi)
-        buttons = self.driver.toolbar()
-        shot_path = self.artifacts / f"toolbar-{dpi}.png"
+    def bar_look(self, cls, name):
+        """The buttons of the window's toolbar (separators left out) and the
+        picture box of each, with the pointer resting off the bar: measured
+        until two screenshots agree, so no button is caught under the pointer."""
+        buttons = [b for b in self.driver.toolbar(cls) if b["id"]]
+        self.display.rest_at(self.display.size[0] - 5, 5)
+        shot_path = self.artifacts / f"{name}.png"
         self.artifacts.mkdir(parents=True, exist_ok=True)
-        self.assertTrue(self.display.screenshot(shot_path))
-        shot = Screenshot(shot_path)
-        boxes = [picture_box(shot, b["rect"]) for b in buttons]
-        self.quit_app(app)
-        return buttons, boxes
+        measured = [None]
 
-    def test_toolbar_buttons_and_pictures_grow_by_half(self):
-        buttons96, boxes96 = self.toolbar_look(96)
-        buttons144, boxes144 = self.toolbar_look(144)
-        self.assertEqual([b["id"] for b in buttons144], [b["id"] for b in buttons96])
+        def steady():
+            self.assertTrue(self.display.screenshot(shot_path))
+            shot = Screenshot(shot_path)
+            boxes = [picture_box(shot, b["rect"]) for b in buttons]
+            same, measured[0] = boxes == measured[0], boxes
+            return same
+
+        wait_until(steady, 30, interval=0.3, what=f"the pictures of {cls} to stop changing")
+        return buttons, measured[0]
+
+    def looks(self, dpi):
+        """At that scale: the main toolbar's look, then the output chooser's after a capture."""
+        app = self.start_at(dpi, output=0)
+        toolbar = self.bar_look(MAIN_CLASS, f"toolbar-{dpi}")
+        self.driver.key("F12")
+        self.driver.wait_window(CHOOSER_CLASS, "--visible")
+        chooser = self.bar_look(CHOOSER_CLASS, f"chooser-{dpi}")
+        self.driver.close(CHOOSER_CLASS)
+        self.driver.wait_window(MAIN_CLASS, "--visible")
+        self.quit_app(app)
+        return {"toolbar": toolbar, "chooser": chooser}
+
+    def test_toolbar_and_chooser_buttons_and_pictures_grow_by_half(self):
+        at96, at144 = self.looks(96), self.looks(144)
+        for bar in ("toolbar", "chooser"):
+            buttons96, boxes96 = at96[bar]
+            buttons144, boxes144 = at144[bar]
+            self.assertEqual([b["id"] for b in buttons144], [b["id"] for b in buttons96])
+            self.assert_grown_by_half(bar, buttons96, buttons144, boxes96, boxes144)
+
+    def assert_grown_by_half(self, bar, buttons96, buttons144, boxes96, boxes144):
         for small, large, box96, box144 in zip(buttons96, buttons144, boxes96, boxes144):
-            with self.subTest(button=small["text"]):
+            with self.subTest(bar=bar, button=small["text"]):
                 l, t, r, b = small["rect"]
                 L, T, R, B = large["rect"]
-                # Buttons: their captions need not grow in the exact ratio.
-                self.assertAlmostEqual(B - T, (b - t) * 1.5, delta=3)
+                # Buttons: their captions need not grow in the exact ratio, and
+                # the toolbar keeps its own margins.
+                self.assertAlmostEqual(B - T, (b - t) * 1.5, delta=(b - t) * 0.1 + 2)
                 self.assertAlmostEqual(R - L, (r - l) * 1.5, delta=(r - l) * 0.1 + 2)
                 # Pictures drawn at 1.5 times the size (48 rather than 32 pixels),
                 # the art's own margins included.
                 self.assertGreater(box96[1], 16, box96)
-                self.assertAlmostEqual(box144[0], box96[0] * 1.5, delta=2.5)
                 self.assertAlmostEqual(box144[1], box96[1] * 1.5, delta=2.5)
+                if (bar, small["id"]) not in DROP_DOWN:
+                    self.assertAlmostEqual(box144[0], box96[0] * 1.5, delta=2.5)
 
     def test_rectangle_is_in_physical_pixels(self):
         self.start_at(144)
