@@ -624,7 +624,7 @@ void TCaptureForm::PanelPaint(HDC target) {
     TextAt(dc, at(70), at(210), std::to_wstring(labels_.width));  // Label5
     TextAt(dc, at(17), at(228), L"Height:");
     TextAt(dc, at(70), at(228), std::to_wstring(labels_.height));  // Label6
-    RECT bevel{at(10), at(250), client.right - at(10), at(252)};    // Bevel1
+    RECT bevel{at(10), at(250), client.right - at(10), at(252)};   // Bevel1
     DrawEdge(dc, &bevel, EDGE_ETCHED, BF_TOP);
     TextAt(dc, at(17), at(258), L"Enter: Capture");
     TextAt(dc, at(120), at(258), L"Esc: Cancel");

@@ -598,7 +598,8 @@ void TConfig::OnScaleChanged(int /*fromDpi*/) {
     SetButtonSize(values_.buttonSize);
     UniqueImageList output = MakeImageList(ScaleForWindow(Handle(), MainImageList(4).size), MainImageList(4).icons);
     SendMessageW(outputBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(output.Get()));
-    SendMessageW(outputBar_, TB_SETBUTTONWIDTH, 0, MAKELPARAM(ScaleForWindow(Handle(), 50), ScaleForWindow(Handle(), 90)));
+    SendMessageW(outputBar_, TB_SETBUTTONWIDTH, 0,
+                 MAKELPARAM(ScaleForWindow(Handle(), 50), ScaleForWindow(Handle(), 90)));
     SendMessageW(outputBar_, TB_AUTOSIZE, 0, 0);
     InvalidateRect(outputBar_, nullptr, TRUE);
     outputImages_ = std::move(output);

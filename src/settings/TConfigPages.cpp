@@ -110,7 +110,8 @@ void TConfig::MakeSizeIcons() {
     for (int i = 0; i < 3; ++i) {
         auto& icon = sizeIcons_[static_cast<std::size_t>(i)];
         UniqueIcon made = MakeIcon(IconId::FullScreen, ScaleForWindow(Handle(), kIconSizes[i]));
-        SendMessageW(GetDlgItem(Handle(), kSizeBase + i), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(made.Get()));
+        SendMessageW(GetDlgItem(Handle(), kSizeBase + i), BM_SETIMAGE, IMAGE_ICON,
+                     reinterpret_cast<LPARAM>(made.Get()));
         icon = std::move(made);
     }
 }

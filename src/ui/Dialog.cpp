@@ -100,8 +100,8 @@ INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // The dialog manager of Windows 10 would scale the dialog on a change
         // of scale by itself; the dialog does it alike on every system instead.
         using SetBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
-        static const auto setBehavior = reinterpret_cast<SetBehaviorFn>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+        static const auto setBehavior = reinterpret_cast<SetBehaviorFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
         constexpr int kDisableAll = 1;  // DDC_DISABLE_ALL
         if (setBehavior) setBehavior(hwnd, kDisableAll, kDisableAll);
         HWND first = nullptr;

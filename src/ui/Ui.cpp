@@ -86,9 +86,13 @@ void KeepWindowDpi(HWND hwnd, int dpi) {
     SetPropW(root ? root : hwnd, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
 }
 
-void ForgetWindowDpi(HWND hwnd) { RemovePropW(hwnd, kDpiProperty); }
+void ForgetWindowDpi(HWND hwnd) {
+    RemovePropW(hwnd, kDpiProperty);
+}
 
-int ScaleForWindow(HWND hwnd, int size96) { return MulDiv(size96, WindowDpi(hwnd), 96); }
+int ScaleForWindow(HWND hwnd, int size96) {
+    return MulDiv(size96, WindowDpi(hwnd), 96);
+}
 
 int SystemDpi() {
     HDC screen = GetDC(nullptr);
@@ -127,7 +131,8 @@ BOOL CALLBACK ScaleChild(HWND child, LPARAM lp) {
     GetWindowRect(child, &r);
     GetClassNameW(child, className, 32);
     // A combo box's height is that of its open list.
-    if (_wcsicmp(className, WC_COMBOBOXW) == 0) SendMessageW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    if (_wcsicmp(className, WC_COMBOBOXW) == 0)
+        SendMessageW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     auto scale = [&](LONG v) { return MulDiv(v, scaling.toDpi, scaling.fromDpi); };
     SetWindowPos(child, nullptr, scale(r.left), scale(r.top), scale(r.right) - scale(r.left),
