@@ -12,6 +12,7 @@ from harness_pictures import decode_rgb, identify
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 OVERLAY_CLASS = "TCaptureForm"
+PANEL_CLASS = "TCaptureFormPanel"
 WM_COMMAND = 0x111
 RECTANGLE_ITEM = 202
 RIM = 3
@@ -127,6 +128,9 @@ class ScaleTest(E2ETestCase):
                    what="the overlay in the foreground")
         self.display.click(*first)
         self.display.rest_at(*second)
+        # The overlay's panel at the monitor's scale: 198 x 313 at 100 %, its border outside the client area.
+        left, top, right, bottom = self.driver.child_rect(OVERLAY_CLASS, PANEL_CLASS)
+        self.assertEqual((right - left, bottom - top), (297 - 2, 470 - 2))
         self.display.click(*second)
         self.driver.wait_window(OVERLAY_CLASS, "--hidden")
         self.driver.wait_window()
