@@ -1,29 +1,61 @@
 #!/usr/bin/env python3
 """The shape command's overlay under Wine: from the end of the command's waits to
 the frozen screen on the display, against a bare BitBlt into a window, at
-1280x800 and 1920x1080.
+1280x800, 1920x1080 and on two full-HD monitors side by side.
 
-In one prefix per screen size on a private Xvfb display of that size, the screen
-showing pattern.exe, overlay_bench.exe (bench/win) alternates in one process:
-  program  TCaptureForm::ShowFrozenScreen: the screen copied into ScreenImage,
+In one prefix per screen on a private display of that size (Xvfb; for several
+monitors an Xorg display with the dummy driver, one RandR output per monitor,
+as the end-to-end tests of monitors use), the screen showing pattern.exe,
+overlay_bench.exe (bench/win) alternates in one process:
+  program  TCaptureForm::ShowFrozenScreen: the desktop copied into ScreenImage,
            the overlay's canvas filled, the overlay shown and painted
-  bare     BitBlt of the screen into a memory bitmap, a plain topmost popup
-           shown, BitBlt of the bitmap into it
+  bare     BitBlt of the same desktop rectangle into a memory bitmap, a plain
+           topmost popup over it shown, BitBlt of the bitmap into it
 each until the picture is on the display (handed to the X server and one screen
 pixel read back). The first pair of every process is not counted. Prints the
-medians and the ratio program/bare (goal: at most 2).
+medians and the ratio program/bare (goal: at most 2 on one monitor, 1.5 on two).
 
-Usage: bench/overlay.py [--runs N] [--rounds R] [--sizes 1280x800,1920x1080]
-(after scripts/build.sh; BUILD_DIR and DIST_DIR as there)
+Usage: bench/overlay.py [--runs N] [--rounds R] [--sizes 1280x800,1920x1080,2x1920x1080]
+(NxWxH: N monitors of W x H side by side; after scripts/build.sh; BUILD_DIR and
+DIST_DIR as there)
 """
 
+import contextlib
+import shutil
 import statistics
 import sys
 
-from benchkit import harness, pattern_screen, require_helpers, screen_options
+from benchkit import ARTIFACTS, harness, pattern_screen, require_helpers, screen_options
 
 GOAL_RATIO = 2.0
+GOAL_RATIO_MONITORS = 1.5
 EXE = "overlay_bench.exe"
+TWO_FULL_HD = (2, 1920, 1080)
+
+
+@contextlib.contextmanager
+def pattern_monitors(name, count, size, exes, settings):
+    """As benchkit.pattern_screen, on `count` monitors of that size side by side."""
+    width, height = size
+    display = harness.MonitorsDisplay([(i * width, 0, width, height) for i in range(count)]).start()
+    prefix = pattern = None
+    try:
+        prefix = harness.Prefix(display, f"{name}-{count}x{width}x{height}")
+        prefix.install()
+        for exe in (*exes, "pattern.exe"):
+            shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir / exe)
+        for file, section, key, value in settings:
+            prefix.preset_ini(file, section, key, value)
+        prefix.reset_wine()
+        pattern = harness.App(prefix, ARTIFACTS, "pattern", command=["wine", str(prefix.program_dir / "pattern.exe")])
+        prefix.driver.wait_window(harness.PATTERN_CLASS, "--visible")
+        yield prefix
+    finally:
+        if pattern:
+            pattern.kill()
+        if prefix:
+            prefix.remove()
+        display.stop()
 
 
 def timed_pairs(prefix, runs):
@@ -34,25 +66,33 @@ def timed_pairs(prefix, runs):
              if line.startswith("program_ms=")]
     if status != 0 or not pairs:
         sys.exit(f"{EXE} failed ({status}): {out}{err}")
-    return [(float(p["program_ms"]), float(p["bare_ms"])) for p in pairs[1:]]
+    screens = {line for line in out.splitlines() if line.startswith("screen=")}
+    return [(float(p["program_ms"]), float(p["bare_ms"])) for p in pairs[1:]], screens
 
 
 def bench_size(size, runs, rounds):
     settings = [("Config.ini", "Interface", "PlaySound", 0)]
-    with pattern_screen("bench-overlay", size, [EXE], settings) as prefix:
-        pairs = []
+    screen = (pattern_monitors("bench-overlay", size[0], size[1:], [EXE], settings) if len(size) == 3
+              else pattern_screen("bench-overlay", size, [EXE], settings))
+    with screen as prefix:
+        pairs, screens = [], set()
         for _ in range(rounds):
-            pairs += timed_pairs(prefix, runs)
-        return pairs
+            counted, seen = timed_pairs(prefix, runs)
+            pairs += counted
+            screens |= seen
+        return pairs, screens
 
 
 def main():
     args = screen_options(__doc__, "counted pairs per process", "processes")
     require_helpers(EXE, "pattern.exe", "driver.exe")
 
+    if "--sizes" not in " ".join(sys.argv) and TWO_FULL_HD not in args.sizes:
+        args.sizes.append(TWO_FULL_HD)
     for size in args.sizes:
-        pairs = bench_size(size, args.runs, args.rounds)
-        print(f"{size[0]}x{size[1]}:")
+        pairs, screens = bench_size(size, args.runs, args.rounds)
+        print("x".join(str(v) for v in size) + (" (monitors side by side)" if len(size) == 3 else "") + ":",
+              "the desktop the program saw:", ", ".join(sorted(s[len("screen="):] for s in screens)))
         medians = {}
         for index, name in enumerate(("program", "bare")):
             values = [pair[index] for pair in pairs]
@@ -60,8 +100,9 @@ def main():
             print(f"  {name:8} median {medians[name]:7.1f} ms  min {min(values):6.1f}  max {max(values):6.1f}"
                   f"  ({len(values)} runs)")
         ratio = medians["program"] / medians["bare"]
-        verdict = "within" if ratio <= GOAL_RATIO else "over"
-        print(f"  ratio {ratio:.2f} ({verdict} the goal of {GOAL_RATIO:g}x)")
+        goal = GOAL_RATIO_MONITORS if len(size) == 3 else GOAL_RATIO
+        verdict = "within" if ratio <= goal else "over"
+        print(f"  ratio {ratio:.2f} ({verdict} the goal of {goal:g}x)")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@
 //            copied into ScreenImage, the overlay's canvas filled, the window
 //            shown and painted;
 //   bare     the least that shows a frozen screen: BitBlt of the screen into a
-//            memory bitmap, a plain topmost popup as large as the screen shown
+//            memory bitmap, a plain topmost popup as large as the desktop (every
+//            monitor) shown
 //            without activation, BitBlt of the bitmap into it.
 // Each ends when the picture is on the display: handed over (a message wait,
 // which is where Wine passes window pictures to the X server) and one pixel
@@ -49,14 +50,14 @@ void Settle() {
 
 class BareOverlay {
 public:
-    BareOverlay(int width, int height) : width_(width), height_(height) {
+    BareOverlay(int left, int top, int width, int height) : left_(left), top_(top), width_(width), height_(height) {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = &DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"BareFrozenScreen";
         RegisterClassExW(&windowClass);
-        window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP, 0, 0,
+        window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP, left, top,
                                   width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
         HDC screen = GetDC(nullptr);
         memory_ = CreateCompatibleDC(screen);
@@ -75,7 +76,7 @@ public:
 
     void Show() {
         HDC screen = GetDC(nullptr);
-        BitBlt(memory_, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+        BitBlt(memory_, 0, 0, width_, height_, screen, left_, top_, SRCCOPY);
         ReleaseDC(nullptr, screen);
         ShowWindow(window_, SW_SHOWNA);
         HDC dc = GetDC(window_);
@@ -85,6 +86,8 @@ public:
     void Hide() { ShowWindow(window_, SW_HIDE); }
 
 private:
+    int left_;
+    int top_;
     int width_;
     int height_;
     HWND window_ = nullptr;
@@ -97,14 +100,17 @@ int Run(int runs) {
     hsc::Application application;
     application.CreateWindows();
     hsc::ProcessMessages();
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+    // The desktop the overlay covers: every monitor.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     char line[128];
     std::snprintf(line, sizeof line, "screen=%dx%d", width, height);
     PrintLine(line);
 
     hsc::TCaptureForm& overlay = application.CaptureForm();
-    BareOverlay bare(width, height);
+    BareOverlay bare(left, top, width, height);
     LARGE_INTEGER frequency{}, start{}, end{};
     QueryPerformanceFrequency(&frequency);
     auto ms = [&] {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/CommandEnd.h"
@@ -142,7 +143,12 @@ void TzForm::FormCreate() {
 }
 
 HIMAGELIST TzForm::ImageList4() {
-    if (!imageList4_) imageList4_ = MakeImageList(4);
+    // Drawn at the program's scale: the chooser, the recording bars and the
+    // Options dialog show them.
+    if (!imageList4_) {
+        const ImageListContents contents = MainImageList(4);
+        imageList4_ = MakeImageList(ScaleForWindow(Handle(), contents.size), contents.icons);
+    }
     return imageList4_.Get();
 }
 
@@ -171,7 +177,8 @@ HIMAGELIST TzForm::ToolbarImages(int buttonSize) {
     const std::size_t slot = imageSize == 24 ? 0 : imageSize == 32 ? 1 : 2;
     UniqueImageList& list = toolbarImages_[slot];
     if (!list) {
-        list = MakeImageList(imageSize, MainImageList(2).icons);
+        // Drawn at the window's scale, pixel for pixel.
+        list = MakeImageList(ScaleForWindow(Handle(), imageSize), MainImageList(2).icons);
         // The Products button shows the products picture.
         ImageList_Copy(list.Get(), Tag(Command::Products), list.Get(), 9, ILCF_MOVE);
     }
@@ -214,6 +221,18 @@ void TzForm::ApplyButtonLook() {
     SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0, MAKELPARAM(width, ScaleForWindow(Handle(), look.buttonHeight)));
     SendMessageW(toolBar1_, TB_AUTOSIZE, 0, 0);
     InvalidateRect(toolBar1_, nullptr, TRUE);
+}
+
+void TzForm::ScaleChanged(int fromDpi) {
+    // The caption font and the pictures made again at the new scale, then the
+    // buttons measured again; the old ones go once the toolbar has the new.
+    UniqueFont font =
+        ScaleFont(reinterpret_cast<HFONT>(SendMessageW(toolBar1_, WM_GETFONT, 0, 0)), fromDpi, WindowDpi(Handle()));
+    if (font) SendMessageW(toolBar1_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+    const UniqueFont oldFont = std::exchange(toolbarFont_, std::move(font));
+    const std::array<UniqueImageList, 3> oldImages = std::exchange(toolbarImages_, {});
+    ApplyButtonLook();
+    FitToToolbar();
 }
 
 void TzForm::SetButtonSize(int buttonSize) {
@@ -585,12 +604,12 @@ LRESULT TzForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case MSG_SHOW_TOOLBAR: ShowToolbar(); return 0;
         case MSG_QUIT: QuitFromMessage(); return 0;
-        case WM_DPICHANGED:
-            // The suggested place, then the buttons measured again at the new scale.
+        case WM_DPICHANGED: {
+            const int fromDpi = WindowDpi(Handle());
             DefaultHandling(msg, wp, lp);
-            ApplyButtonLook();
-            FitToToolbar();
+            ScaleChanged(fromDpi);
             return 0;
+        }
         case MSG_CAPTURE_FOLDER: App().CaptureFolderAnswered(wp != 0, lp); return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wp));

@@ -104,6 +104,8 @@ private:
     void RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout);
     // Pictures, button size and captions of the toolbar as buttonSize_ and showCaption_ say.
     void ApplyButtonLook();
+    // Moved onto a monitor of another scale (the new one is the window's now).
+    void ScaleChanged(int fromDpi);
     int CaptionHeight() const;
     int CaptionWidth() const;
 
@@ -124,7 +126,8 @@ private:
 
     HWND toolBar1_ = nullptr;
     UniqueImageList imageList1_;  // 24 x 24: tray icon and menus
-    std::array<UniqueImageList, 3> toolbarImages_;  // 24, 32 and 48 pixels, made when first used
+    std::array<UniqueImageList, 3> toolbarImages_;  // 24, 32 and 48 pixels at the window's scale, made when first used
+    UniqueFont toolbarFont_;                        // the captions' font after a change of scale
     UniqueImageList imageList4_;  // 32 x 32: output chooser
     UniqueMenu popupMenu1_;       // shapes
     UniqueMenu popupMenu2_;       // tray

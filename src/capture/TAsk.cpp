@@ -3,12 +3,15 @@
 
 #include "capture/TAsk.h"
 
+#include <utility>
+
 #include "app/Application.h"
 #include "editor/ShellActions.h"
 #include "editor/TEditor.h"
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
 #include "settings/UserData.h"
+#include "ui/AppIcons.h"
 #include "ui/Monitors.h"
 #include "ui/Toolbar.h"
 
@@ -17,6 +20,9 @@ namespace hsc {
 namespace {
 
 constexpr wchar_t kClassName[] = L"HarrowmedeOutputChooser";
+
+constexpr int kButtonWidth = 51;
+constexpr int kImageSize = 32;  // ImageList4's
 
 enum ButtonId : int { kSave = 1, kPrint, kClipboard, kMail, kEditor, kLater, kTools, kDelete };
 
@@ -32,7 +38,7 @@ TAsk::TAsk(HIMAGELIST images) {
     RegisterClass(kClassName);
     CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"Output", WS_POPUP | WS_CAPTION | WS_SYSMENU,
                  CW_USEDEFAULT, CW_USEDEFAULT, ScaleForWindow(nullptr, 459), ScaleForWindow(nullptr, 48));
-    toolBar1_ = CreateToolbar(Handle(), images, 51, kButtons);
+    toolBar1_ = CreateToolbar(Handle(), images, kButtonWidth, kButtons);
     FitWindowToToolbar(Handle(), toolBar1_);
     RegisterKeyPreview(this);
 }
@@ -118,6 +124,16 @@ LRESULT TAsk::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_CLOSE: FormClose(); return 0;
+        case WM_DPICHANGED: {
+            const int fromDpi = WindowDpi(Handle());
+            DefaultHandling(msg, wp, lp);
+            // The bar's own pictures at the new scale; the old ones go once the toolbar has them.
+            UniqueImageList images = MakeImageList(ScaleForWindow(Handle(), kImageSize), MainImageList(4).icons);
+            ScaleToolbar(toolBar1_, fromDpi, kButtonWidth, images.Get(), scaledFont_);
+            scaledImages_ = std::move(images);
+            FitWindowToToolbar(Handle(), toolBar1_);
+            return 0;
+        }
         default: return DefaultHandling(msg, wp, lp);
     }
 }

@@ -29,6 +29,9 @@ private:
     void FormClose();
 
     HWND toolBar1_ = nullptr;
+    // Pictures and font of the bar once it has moved to another scale.
+    UniqueImageList scaledImages_;
+    UniqueFont scaledFont_;
     bool DeleteOnClose = true;
 };
 

@@ -23,10 +23,6 @@ constexpr wchar_t kPanelClassName[] = L"TCaptureFormPanel";
 constexpr UINT_PTR kTimer1 = 1;
 constexpr DWORD kSettleWait = 100;  // ms before the screen is frozen
 
-// Image2 inside ScrollBox1, in panel coordinates.
-constexpr int kMagnifierLeft = 16;
-constexpr int kMagnifierTop = 21;
-
 RECT ToRect(const Rect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
@@ -178,12 +174,9 @@ TCaptureForm::~TCaptureForm() {
 void TCaptureForm::FormCreate() {
     TakeLayout();
     ScreenImage.Resize(desktop_.Width(), desktop_.Height());
-    magnifier_.Resize(kMagnifierSize, kMagnifierSize);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        *panelFont_.Put() = CreateFontIndirectW(&metrics.lfMessageFont);
     Panel1 = std::make_unique<TCapturePanel>(Handle(), [this](HDC dc) { PanelPaint(dc); });
+    panelDpi_ = 0;
+    ScalePanel(96);
     labels_.zoom = ZoomText(state_.ZoomFactor);
 }
 
@@ -214,7 +207,7 @@ void TCaptureForm::ShowFrozenScreen(OverlayShape shape) {
     canvas_.Resize(ScreenImage.Width(), ScreenImage.Height());
     BitBlt(canvas_.Dc(), 0, 0, canvas_.Width(), canvas_.Height(), ScreenImage.Dc(), 0, 0, SRCCOPY);
     dirty_.clear();
-    RECT magnifierAll{0, 0, kMagnifierSize, kMagnifierSize};
+    RECT magnifierAll{0, 0, magnifier_.Width(), magnifier_.Height()};
     FillRect(magnifier_.Dc(), &magnifierAll, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     // Over every monitor, the frozen picture's size.
     // On the screen and painted before it takes the foreground: the frozen
@@ -340,16 +333,44 @@ void TCaptureForm::Timer1Timer() {
     // The panel first shows opposite the cursor, wherever the last move left it.
     POINT cursor;
     if (GetCursorPos(&cursor) && ScreenToClient(Handle(), &cursor)) {
+        ScalePanel(MonitorDpi({cursor.x, cursor.y}));
         if (const auto at = PanelPosition({cursor.x, cursor.y}, Metrics({cursor.x, cursor.y})))
             SetWindowPos(Panel1->Handle(), nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SyncPanel();
 }
 
+int TCaptureForm::MonitorDpi(Point cursor) const {
+    const MonitorInfo* m = MonitorNearestPoint(layout_, {cursor.x + desktop_.left, cursor.y + desktop_.top});
+    return m ? m->dpi : 96;
+}
+
+void TCaptureForm::ScalePanel(int dpi) {
+    if (dpi == panelDpi_) return;
+    panelDpi_ = dpi;
+    SetWindowPos(Panel1->Handle(), nullptr, 0, 0, ScaleForDpi(kPanelWidth, dpi), ScaleForDpi(kPanelHeight, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    magnifier_.Resize(ScaleForDpi(kMagnifierSize, dpi), ScaleForDpi(kMagnifierSize, dpi));
+    RECT all{0, 0, magnifier_.Width(), magnifier_.Height()};
+    FillRect(magnifier_.Dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // The system's message font, which it gives at its own scale.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
+        panelFont_.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    }
+}
+
 OverlayMetrics TCaptureForm::Metrics(Point cursor) const {
     OverlayMetrics metrics;
     metrics.screenWidth = ScreenImage.Width();
     metrics.screenHeight = ScreenImage.Height();
+    // The panel and its magnifier at the scale of the cursor's monitor.
+    const int dpi = MonitorDpi(cursor);
+    metrics.panelWidth = ScaleForDpi(kPanelWidth, dpi);
+    metrics.panelHeight = ScaleForDpi(kPanelHeight, dpi);
+    metrics.magnifierWidth = metrics.magnifierHeight = ScaleForDpi(kMagnifierSize, dpi);
     // One monitor: the panel's corners are the overlay's, as they always were.
     if (layout_.monitors.size() > 1) {
         const Point origin{desktop_.left, desktop_.top};
@@ -360,10 +381,12 @@ OverlayMetrics TCaptureForm::Metrics(Point cursor) const {
 }
 
 void TCaptureForm::FormMouseMove(Point cursor, bool shiftHeld) {
+    ScalePanel(MonitorDpi(cursor));
     ShowMoveResult(OverlayMouseMove(state_, cursor, shiftHeld, Metrics(cursor)));
 }
 
 void TCaptureForm::FormMouseWheel(int delta, Point cursor, bool shiftHeld) {
+    ScalePanel(MonitorDpi(cursor));
     ShowMoveResult(OverlayMouseWheel(state_, delta, cursor, shiftHeld, Metrics(cursor)));
 }
 
@@ -438,10 +461,10 @@ void TCaptureForm::DrawMarks(const std::vector<OverlayMark>& marks) {
 }
 
 void TCaptureForm::RefillMagnifier(const Rect& source) {
-    RECT all{0, 0, kMagnifierSize, kMagnifierSize};
+    RECT all{0, 0, magnifier_.Width(), magnifier_.Height()};
     FillRect(magnifier_.Dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     const MagnifierCopy copy =
-        ClipMagnifierCopy(source, canvas_.Width(), canvas_.Height(), kMagnifierSize, kMagnifierSize);
+        ClipMagnifierCopy(source, canvas_.Width(), canvas_.Height(), magnifier_.Width(), magnifier_.Height());
     if (copy.source.Empty() || copy.dest.Empty()) return;
     SetStretchBltMode(magnifier_.Dc(), COLORONCOLOR);
     StretchBlt(magnifier_.Dc(), copy.dest.left, copy.dest.top, copy.dest.Width(), copy.dest.Height(), canvas_.Dc(),
@@ -584,29 +607,31 @@ void TCaptureForm::PanelPaint(HDC target) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
 
-    TextAt(dc, 17, 4, L"Zoom:");           // Label10
-    TextAt(dc, 60, 4, labels_.zoom);       // Label9
-    RECT box{17, 22, 17 + 162, 22 + 162};  // ScrollBox1
+    // Laid out at 96 DPI, drawn at the panel's scale.
+    const auto at = [this](int size96) { return ScaleForDpi(size96, panelDpi_); };
+    TextAt(dc, at(17), at(4), L"Zoom:");      // Label10
+    TextAt(dc, at(60), at(4), labels_.zoom);  // Label9
+    const int magnifier = magnifier_.Width();
+    RECT box{at(17), at(22), at(17) + magnifier + 3, at(22) + magnifier + 3};  // ScrollBox1
     DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-    BitBlt(dc, kMagnifierLeft + 2, kMagnifierTop + 2, kMagnifierSize - 2, kMagnifierSize - 2, magnifier_.Dc(), 0, 0,
-           SRCCOPY);
+    BitBlt(dc, box.left + 1, box.top + 1, magnifier - 2, magnifier - 2, magnifier_.Dc(), 0, 0, SRCCOPY);
 
-    TextAt(dc, 17, 192, L"X:");
-    TextAt(dc, 40, 192, std::to_wstring(labels_.x));  // Label1
-    TextAt(dc, 100, 192, L"Y:");
-    TextAt(dc, 123, 192, std::to_wstring(labels_.y));  // Label2
-    TextAt(dc, 17, 210, L"Width:");
-    TextAt(dc, 70, 210, std::to_wstring(labels_.width));  // Label5
-    TextAt(dc, 17, 228, L"Height:");
-    TextAt(dc, 70, 228, std::to_wstring(labels_.height));  // Label6
-    RECT bevel{10, 250, client.right - 10, 252};           // Bevel1
+    TextAt(dc, at(17), at(192), L"X:");
+    TextAt(dc, at(40), at(192), std::to_wstring(labels_.x));  // Label1
+    TextAt(dc, at(100), at(192), L"Y:");
+    TextAt(dc, at(123), at(192), std::to_wstring(labels_.y));  // Label2
+    TextAt(dc, at(17), at(210), L"Width:");
+    TextAt(dc, at(70), at(210), std::to_wstring(labels_.width));  // Label5
+    TextAt(dc, at(17), at(228), L"Height:");
+    TextAt(dc, at(70), at(228), std::to_wstring(labels_.height));  // Label6
+    RECT bevel{at(10), at(250), client.right - at(10), at(252)};   // Bevel1
     DrawEdge(dc, &bevel, EDGE_ETCHED, BF_TOP);
-    TextAt(dc, 17, 258, L"Enter: Capture");
-    TextAt(dc, 120, 258, L"Esc: Cancel");
-    TextAt(dc, 17, 274, L"Space: Show/Hide");
-    TextAt(dc, 120, 274, L"Arrow: Move");
-    TextAt(dc, 17, 290, L"Wheel: In/Out");
-    TextAt(dc, 120, 290, L"Shift: Square");
+    TextAt(dc, at(17), at(258), L"Enter: Capture");
+    TextAt(dc, at(120), at(258), L"Esc: Cancel");
+    TextAt(dc, at(17), at(274), L"Space: Show/Hide");
+    TextAt(dc, at(120), at(274), L"Arrow: Move");
+    TextAt(dc, at(17), at(290), L"Wheel: In/Out");
+    TextAt(dc, at(120), at(290), L"Shift: Square");
 
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }

@@ -98,6 +98,10 @@ private:
     void SyncPanel();
     void FlushDirty();
     OverlayMetrics Metrics(Point cursor) const;
+    // The scale of the monitor the cursor (overlay coordinates) is on.
+    int MonitorDpi(Point cursor) const;
+    // The panel, its magnifier and its font at that scale.
+    void ScalePanel(int dpi);
     // The monitors and the desktop's bounding rectangle the overlay covers.
     void TakeLayout();
 
@@ -112,6 +116,7 @@ private:
     MemoryCanvas canvas_;     // what the overlay shows: the frozen screen and the marks
     MemoryCanvas magnifier_;  // Image2
     UniqueFont panelFont_;
+    int panelDpi_ = 96;  // the scale the panel is drawn at
     std::unique_ptr<TCapturePanel> Panel1;
     OverlayLabels labels_;
     std::vector<RECT> dirty_;  // parts of canvas_ changed since the last flush

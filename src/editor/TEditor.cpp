@@ -5,6 +5,7 @@
 #include "editor/TEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/TzForm.h"
@@ -838,6 +839,31 @@ LRESULT TEditor::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND: OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
         case WM_SIZE: FormResize(); return 0;
+        case WM_DPICHANGED: {
+            // The suggested place, then the toolbars' pictures and fonts made
+            // again at the new scale and the window laid out again.
+            const int fromDpi = WindowDpi(Handle());
+            DefaultHandling(msg, wp, lp);
+            const int iconSize = ScaleForWindow(Handle(), 16);
+            UniqueImageList tools = MakeImageList(iconSize, kToolBar1Icons);
+            UniqueImageList editTools = MakeImageList(iconSize, kToolBar2Icons);
+            for (IconId id : {IconId::Discard, IconId::Apply})  // Panel1's, after the rest
+                ImageList_AddIcon(editTools.Get(), MakeIcon(id, iconSize).Get());
+            ScaleToolbar(toolBar1_, fromDpi, 51, tools.Get(), toolFonts_[0]);
+            ScaleToolbar(toolBar2_, fromDpi, 51, editTools.Get(), toolFonts_[1]);
+            toolImages_ = std::move(tools);
+            editToolImages_ = std::move(editTools);
+            TBBUTTONINFOW info{};
+            info.cbSize = sizeof(info);
+            info.dwMask = TBIF_SIZE;
+            const std::pair<UINT, int> ownWidths[] = {{kUndo, 38}, {kRedo, 38}, {kDiscardEdit, 28}, {kApplyEdit, 28}};
+            for (auto [id, width] : ownWidths) {
+                info.cx = static_cast<WORD>(ScaleForWindow(Handle(), width));
+                SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
+            }
+            FormResize();
+            return 0;
+        }
         case WM_INITMENUPOPUP:
             EnableHistoryItems();
             CheckStyleItems();

@@ -205,6 +205,7 @@ private:
     UniqueImageList imageList1_;  // thumbnails
     UniqueImageList toolImages_;
     UniqueImageList editToolImages_;
+    std::array<UniqueFont, 2> toolFonts_;  // the toolbars' fonts after a change of scale
     UniqueMenu mainMenu1_;
     UniqueMenu popupMenu1_;  // views
     UniqueMenu popupMenu2_;  // formats

@@ -10,6 +10,7 @@
 #include "recording/StopSteps.h"
 #include "recording/TScreenCam.h"
 #include "recording/TVideoForm.h"
+#include "ui/Monitors.h"
 #include "ui/Toolbar.h"
 
 namespace hsc {
@@ -76,7 +77,10 @@ void TVideoAsk::FormShow() {
     const int width = bar.right - bar.left, height = bar.bottom - bar.top;
     const int left = region.left + ((region.right - region.left) - width) / 2;
     const int top = region.top - height - kGapAboveRegion;
-    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Inside the work area of the region's monitor.
+    const MonitorInfo* monitor = MonitorNearestRect(App().Monitors(), FromRECT(region));
+    const Point at = monitor ? KeepInside(monitor->work, {width, height}, {left, top}) : Point{left, top};
+    SetWindowPos(Handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TVideoAsk::ShowForCommand(const std::wstring& recordHint, const std::wstring& stopHint) {
@@ -87,6 +91,8 @@ void TVideoAsk::ShowForCommand(const std::wstring& recordHint, const std::wstrin
     }
     recordHint_ = recordHint;
     stopHint_ = stopHint;
+    // On the monitor under the pointer, inside its work area.
+    BringOntoMonitor(region.Handle(), App().Monitors(), PointerPosition());
     region.Show();
     Show();
     BringForward();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "app/AppSettingsEnvironment.h"
 #include "app/Application.h"
@@ -218,8 +219,10 @@ void TConfig::FillCaptureBars() {
 void TConfig::SetButtonSize(int size) {
     values_.buttonSize = size;
     CheckRadioButton(Handle(), kSizeBase, kSizeBase + 2, kSizeBase + size - 1);
-    // Lists 1, 2 and 3 of the main window are its pictures at 24, 32 and 48 pixels.
-    UniqueImageList images = MakeImageList(size);
+    // Lists 1, 2 and 3 of the main window are its pictures at 24, 32 and 48
+    // pixels, drawn at the dialog's scale.
+    const ImageListContents contents = MainImageList(size);
+    UniqueImageList images = MakeImageList(ScaleForWindow(Handle(), contents.size), contents.icons);
     for (HWND bar : captureBars_) SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.Get()));
     barImages_ = std::move(images);
     FillCaptureBars();
@@ -583,6 +586,22 @@ void TConfig::OnCommand(int id, int code, HWND control) {
         case kRecordSettings: OpenRecordSettings(); break;
         default: break;
     }
+}
+
+void TConfig::OnScaleChanged(int /*fromDpi*/) {
+    // The bars' pictures and the size buttons' drawn again at the new scale;
+    // the controls' places and fonts have been scaled already.
+    for (HWND bar : captureBars_)
+        SendMessageW(bar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(ScaleForWindow(Handle(), 66), ScaleForWindow(Handle(), 90)));
+    SetButtonSize(values_.buttonSize);
+    UniqueImageList output = MakeImageList(ScaleForWindow(Handle(), MainImageList(4).size), MainImageList(4).icons);
+    SendMessageW(outputBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(output.Get()));
+    SendMessageW(outputBar_, TB_SETBUTTONWIDTH, 0,
+                 MAKELPARAM(ScaleForWindow(Handle(), 50), ScaleForWindow(Handle(), 90)));
+    SendMessageW(outputBar_, TB_AUTOSIZE, 0, 0);
+    InvalidateRect(outputBar_, nullptr, TRUE);
+    outputImages_ = std::move(output);
+    MakeSizeIcons();
 }
 
 INT_PTR TConfig::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

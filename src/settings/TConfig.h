@@ -40,6 +40,9 @@ public:
 private:
     HWND OnInitDialog() override;
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnScaleChanged(int fromDpi) override;
+    // The size buttons' pictures at the dialog's scale.
+    void MakeSizeIcons();
 
     // Controls of one page: hidden while another page shows.
     HWND AddPageControl(int page, const wchar_t* className, const wchar_t* text, DWORD style, DialogRect place,
@@ -112,6 +115,7 @@ private:
     UniqueImageList barImages_;      // the capture buttons at the chosen size
     UniqueImageList actionPictures_;  // 32 x 32: the Hot Keys page's action buttons
     std::array<UniqueIcon, 3> sizeIcons_;  // pictures of the three size buttons
+    UniqueImageList outputImages_;         // the output bar's pictures after a change of scale
     UniqueFont boldFont_;
 
     // A button being dragged: its tag, width and bar.

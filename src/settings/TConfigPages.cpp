@@ -8,6 +8,9 @@
 #include "app/TzForm.h"
 #include "ui/AppIcons.h"
 #include "ui/Toolbar.h"
+#include "ui/Ui.h"
+
+#include <utility>
 
 namespace hsc {
 
@@ -89,20 +92,28 @@ void TConfig::CreateInterfacePage() {
     AddGroup(page, L"Button Size:", {kLeft, 166, 200, 62});
     const DialogRect sizes[] = {{22, 186, 27, 22}, {56, 182, 33, 27}, {96, 180, 39, 34}};
     const wchar_t* sizeNames[] = {L"Small", L"Medium", L"Large"};
-    constexpr int kIconSizes[] = {24, 32, 48};
     for (int i = 0; i < 3; ++i) {
-        HWND button = AddPageControl(page, WC_BUTTONW, sizeNames[i],
-                                     WS_TABSTOP | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_ICON | (i == 0 ? WS_GROUP : 0),
-                                     sizes[i], kSizeBase + i);
-        sizeIcons_[static_cast<std::size_t>(i)] = MakeIcon(IconId::FullScreen, kIconSizes[i]);
-        SendMessageW(button, BM_SETIMAGE, IMAGE_ICON,
-                     reinterpret_cast<LPARAM>(sizeIcons_[static_cast<std::size_t>(i)].Get()));
+        AddPageControl(page, WC_BUTTONW, sizeNames[i],
+                       WS_TABSTOP | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_ICON | (i == 0 ? WS_GROUP : 0), sizes[i],
+                       kSizeBase + i);
     }
+    MakeSizeIcons();
 
     AddCheck(page, L"Show Caption", {224, 170, 200, 10}, kShowCaption);
     AddCheck(page, L"Auto Start when windows startup", {224, 186, 200, 10}, kAutostart);
     AddCheck(page, L"Show the Tools Bar after capture", {224, 202, 200, 10}, kShowToolsBar);
     AddCheck(page, L"Play Sound after capture", {224, 218, 200, 10}, kPlaySound);
+}
+
+void TConfig::MakeSizeIcons() {
+    constexpr int kIconSizes[] = {24, 32, 48};
+    for (int i = 0; i < 3; ++i) {
+        auto& icon = sizeIcons_[static_cast<std::size_t>(i)];
+        UniqueIcon made = MakeIcon(IconId::FullScreen, ScaleForWindow(Handle(), kIconSizes[i]));
+        SendMessageW(GetDlgItem(Handle(), kSizeBase + i), BM_SETIMAGE, IMAGE_ICON,
+                     reinterpret_cast<LPARAM>(made.Get()));
+        icon = std::move(made);
+    }
 }
 
 void TConfig::CreateHotKeysPage() {

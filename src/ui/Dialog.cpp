@@ -83,11 +83,27 @@ ModelessDialog::~ModelessDialog() {
     DestroyWindow(hwnd);
 }
 
+void DialogBase::ScaleChanged(int dpi, const RECT& suggested) {
+    const int fromDpi = WindowDpi(hwnd_);
+    ScaleChildren(hwnd_, fromDpi, dpi, scaledFonts_);
+    KeepWindowDpi(hwnd_, dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    OnScaleChanged(fromDpi);
+}
+
 INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
         auto* self = reinterpret_cast<DialogBase*>(lp);
         SetWindowLongPtrW(hwnd, DWLP_USER, lp);
         self->hwnd_ = hwnd;
+        // The dialog manager of Windows 10 would scale the dialog on a change
+        // of scale by itself; the dialog does it alike on every system instead.
+        using SetBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
+        static const auto setBehavior = reinterpret_cast<SetBehaviorFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+        constexpr int kDisableAll = 1;  // DDC_DISABLE_ALL
+        if (setBehavior) setBehavior(hwnd, kDisableAll, kDisableAll);
         HWND first = nullptr;
         if (!GuardedDispatch(hwnd, [&]() -> LRESULT {
                 first = self->OnInitDialog();
@@ -103,7 +119,12 @@ INT_PTR CALLBACK DialogBase::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<DialogBase*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self || !self->hwnd_) return FALSE;
+    if (msg == WM_DPICHANGED) {
+        self->ScaleChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return TRUE;
+    }
     if (msg == WM_NCDESTROY) {
+        ForgetWindowDpi(hwnd);
         // Gone with its owner, or ended: the object outlives the window.
         UnregisterDialogWindow(hwnd);
         self->hwnd_ = nullptr;

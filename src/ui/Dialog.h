@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/Image.h"
+#include "ui/Handles.h"
 #include "ui/Window.h"
 
 namespace hsc {
@@ -37,10 +39,20 @@ protected:
     virtual HWND OnInitDialog() = 0;
     // The dialog's messages, under the dialog procedure's rules (TRUE: handled).
     virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
+    // After a change of scale has laid the controls out again and made their
+    // fonts again: what else the dialog draws at its scale (pictures).
+    virtual void OnScaleChanged(int /*fromDpi*/) {}
 
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     HWND hwnd_ = nullptr;
+
+private:
+    // Moved onto a monitor of another scale: the suggested rectangle, and the
+    // controls laid out and their fonts made again at the new scale.
+    void ScaleChanged(int dpi, const RECT& suggested);
+
+    std::vector<UniqueFont> scaledFonts_;
 };
 
 // A modal dialog: the window exists while the dialog shows.

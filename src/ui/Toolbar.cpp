@@ -2,6 +2,7 @@
 
 #include "ui/Toolbar.h"
 
+#include <utility>
 #include <vector>
 
 #include "ui/Monitors.h"
@@ -42,6 +43,30 @@ HWND CreateToolbar(HWND parent, HIMAGELIST images, int buttonWidth, std::span<co
     SendMessageW(toolbar, TB_ADDBUTTONSW, tbButtons.size(), reinterpret_cast<LPARAM>(tbButtons.data()));
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     return toolbar;
+}
+
+void ScaleToolbar(HWND toolbar, int fromDpi, int buttonWidth, HIMAGELIST images, UniqueFont& font) {
+    const int toDpi = WindowDpi(toolbar);
+    UniqueFont newFont = ScaleFont(reinterpret_cast<HFONT>(SendMessageW(toolbar, WM_GETFONT, 0, 0)), fromDpi, toDpi);
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    if (newFont) SendMessageW(toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(newFont.Get()), FALSE);
+    SendMessageW(toolbar, TB_SETBUTTONWIDTH, 0,
+                 MAKELPARAM(ScaleForWindow(toolbar, buttonWidth), ScaleForWindow(toolbar, kMaxButtonWidth)));
+    const int count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON tb{};
+        SendMessageW(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&tb));
+        if (!(tb.fsStyle & BTNS_SEP)) continue;
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof(info);
+        info.dwMask = TBIF_IMAGE | TBIF_SIZE | TBIF_BYINDEX;
+        info.iImage = MulDiv(tb.iBitmap, toDpi, fromDpi);
+        info.cx = static_cast<WORD>(info.iImage);
+        SendMessageW(toolbar, TB_SETBUTTONINFOW, i, reinterpret_cast<LPARAM>(&info));
+    }
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    InvalidateRect(toolbar, nullptr, TRUE);
+    font = std::move(newFont);
 }
 
 void FitWindowToToolbar(HWND window, HWND toolbar) {

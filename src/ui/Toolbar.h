@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "ui/Handles.h"
 #include "ui/MonitorLayout.h"
 
 namespace hsc {
@@ -18,6 +19,13 @@ struct ToolButtonDef {
 // A flat toolbar with captions under its images, its buttons at least
 // buttonWidth wide (96-DPI pixels; a longer caption widens them).
 HWND CreateToolbar(HWND parent, HIMAGELIST images, int buttonWidth, std::span<const ToolButtonDef> buttons);
+
+// A toolbar made by CreateToolbar moved to another scale (its window's now):
+// it shows `images` (drawn for the new scale), its captions' font is made
+// again (`font` owns it), its buttons are at least buttonWidth (96-DPI pixels)
+// scaled, and its separators keep their share. Buttons given a width of their
+// own are the caller's.
+void ScaleToolbar(HWND toolbar, int fromDpi, int buttonWidth, HIMAGELIST images, UniqueFont& font);
 
 // Applies FitToToolbar: the toolbar to its visible buttons, the window to the toolbar.
 void FitWindowToToolbar(HWND window, HWND toolbar);

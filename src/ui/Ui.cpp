@@ -1,9 +1,12 @@
 #include <windows.h>
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include "ui/Ui.h"
 
+#include <cwchar>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hsc {
@@ -62,13 +65,100 @@ void BringToForeground(HWND window) {
     if (attached) AttachThreadInput(self, activeThread, FALSE);
 }
 
-int ScaleForWindow(HWND hwnd, int size96) {
+namespace {
+constexpr wchar_t kDpiProperty[] = L"HarrowmedeDpi";
+}
+
+int WindowDpi(HWND hwnd) {
+    if (!hwnd) return 96;
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (!root) root = hwnd;
+    if (const auto kept = reinterpret_cast<INT_PTR>(GetPropW(root, kDpiProperty))) return static_cast<int>(kept);
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    UINT dpi = getDpi && hwnd ? getDpi(hwnd) : 96;
-    if (dpi == 0) dpi = 96;
-    return MulDiv(size96, static_cast<int>(dpi), 96);
+    const UINT dpi = getDpi ? getDpi(hwnd) : 96;
+    return dpi ? static_cast<int>(dpi) : 96;
+}
+
+void KeepWindowDpi(HWND hwnd, int dpi) {
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    SetPropW(root ? root : hwnd, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
+}
+
+void ForgetWindowDpi(HWND hwnd) {
+    RemovePropW(hwnd, kDpiProperty);
+}
+
+int ScaleForWindow(HWND hwnd, int size96) {
+    return MulDiv(size96, WindowDpi(hwnd), 96);
+}
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+UniqueFont ScaleFont(HFONT font, int fromDpi, int toDpi) {
+    LOGFONTW record{};
+    if (!GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof(record), &record))
+        return UniqueFont();
+    record.lfHeight = MulDiv(record.lfHeight, toDpi, fromDpi);
+    record.lfWidth = MulDiv(record.lfWidth, toDpi, fromDpi);
+    return UniqueFont(CreateFontIndirectW(&record));
+}
+
+namespace {
+
+struct ChildScaling {
+    HWND window;
+    int fromDpi;
+    int toDpi;
+    std::vector<std::pair<HFONT, HFONT>> fonts;  // the font before and after
+    std::vector<UniqueFont> made;
+};
+
+BOOL CALLBACK ScaleChild(HWND child, LPARAM lp) {
+    auto& scaling = *reinterpret_cast<ChildScaling*>(lp);
+    HWND parent = GetParent(child);
+    wchar_t className[32] = {};
+    // A combo box places its own edit and list.
+    GetClassNameW(parent, className, 32);
+    if (_wcsicmp(className, WC_COMBOBOXW) == 0) return TRUE;
+    RECT r;
+    GetWindowRect(child, &r);
+    GetClassNameW(child, className, 32);
+    // A combo box's height is that of its open list.
+    if (_wcsicmp(className, WC_COMBOBOXW) == 0)
+        SendMessageW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    auto scale = [&](LONG v) { return MulDiv(v, scaling.toDpi, scaling.fromDpi); };
+    SetWindowPos(child, nullptr, scale(r.left), scale(r.top), scale(r.right) - scale(r.left),
+                 scale(r.bottom) - scale(r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+    if (!font) return TRUE;
+    HFONT scaled = nullptr;
+    for (const auto& [before, after] : scaling.fonts)
+        if (before == font) scaled = after;
+    if (!scaled) {
+        scaling.made.push_back(ScaleFont(font, scaling.fromDpi, scaling.toDpi));
+        scaled = scaling.made.back().Get();
+        scaling.fonts.emplace_back(font, scaled);
+    }
+    if (scaled) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
+    return TRUE;
+}
+
+}  // namespace
+
+void ScaleChildren(HWND window, int fromDpi, int toDpi, std::vector<UniqueFont>& fonts) {
+    if (fromDpi == toDpi) return;
+    ChildScaling scaling{window, fromDpi, toDpi, {}, {}};
+    // Every descendant keeps its place in its own parent, so the order does not matter.
+    EnumChildWindows(window, &ScaleChild, reinterpret_cast<LPARAM>(&scaling));
+    fonts = std::move(scaling.made);
 }
 
 }  // namespace hsc

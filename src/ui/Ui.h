@@ -3,8 +3,10 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "ui/Errors.h"
+#include "ui/Handles.h"
 
 namespace hsc {
 
@@ -44,6 +46,25 @@ void BringToForeground(HWND window);
 
 // Scales a size given for 96 DPI to the window's DPI.
 int ScaleForWindow(HWND hwnd, int size96);
+
+// The scale (DPI) the window is shown at: the one the last WM_DPICHANGED gave
+// its top-level window, else the system's answer for the window; 96 without one.
+int WindowDpi(HWND hwnd);
+// Keeps the scale a WM_DPICHANGED gives the top-level window, for WindowDpi.
+// (Windows changes the window's own DPI before sending the message, so both
+// agree there; a message sent by a test changes only this.)
+void KeepWindowDpi(HWND hwnd, int dpi);
+// Removes what KeepWindowDpi kept, as the window goes.
+void ForgetWindowDpi(HWND hwnd);
+// The scale of the screen's device context, at which the system's fonts are made.
+int SystemDpi();
+// The font made again for another scale: its height in the ratio of the two.
+UniqueFont ScaleFont(HFONT font, int fromDpi, int toDpi);
+// The window's children (and theirs) moved to another scale: each one's place
+// in its parent scaled in the ratio of the two, and each font made again at
+// the new scale. The new fonts go to `fonts`, which owns them (the previous
+// ones it held are released once no child uses them).
+void ScaleChildren(HWND window, int fromDpi, int toDpi, std::vector<UniqueFont>& fonts);
 
 }  // namespace hsc
 

@@ -55,6 +55,7 @@ protected:
     LRESULT DefaultHandling(UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == WM_DPICHANGED) {
             // Moved onto a monitor of another scale: the size the system suggests for it.
+            KeepWindowDpi(hwnd_, LOWORD(wp));
             const RECT& r = *reinterpret_cast<const RECT*>(lp);
             SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -75,6 +76,7 @@ private:
         }
         if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
         if (msg == WM_NCDESTROY) {
+            ForgetWindowDpi(hwnd);
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             self->hwnd_ = nullptr;
             return DefWindowProcW(hwnd, msg, wp, lp);

@@ -7,13 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/Application.h"
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
+#include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
 #include "editor/TEditor.h"
 #include "image/GdiImage.h"
+#include "recording/TVideoAsk.h"
+#include "recording/TVideoForm.h"
+#include "settings/TConfig.h"
+#include "settings/TConfigIds.h"
 #include "settings/UserData.h"
 #include "ui/Monitors.h"
 #include "ui/Toolbar.h"
@@ -172,17 +178,17 @@ TEST_F(MonitorsTest, OverlayCoversEveryMonitorAndItsPanelKeepsToTheCursorsMonito
         SendMessageW(overlay.Handle(), WM_MOUSEMOVE, 0, at);
     };
     // Each move goes onto a monitor near its top-left corner: the panel then
-    // stands whole in the bottom-right corner of that monitor.
+    // stands whole in the bottom-right corner of that monitor, at its scale.
     for (const MonitorInfo& m : layout.monitors) {
         SCOPED_TRACE(m.bounds.left);
         moveTo({m.bounds.left + 5, m.bounds.top + 5});
         ASSERT_TRUE(IsWindowVisible(panel));
         RECT r;
         GetWindowRect(panel, &r);
-        EXPECT_GE(r.left, m.bounds.left + m.bounds.Width() / 2);
-        EXPECT_GE(r.top, m.bounds.top + m.bounds.Height() / 2);
-        EXPECT_LE(r.right, m.bounds.right);
-        EXPECT_LE(r.bottom, m.bounds.bottom);
+        const Rect expected{m.bounds.right - kPanelMargin - ScaleForDpi(kPanelWidth, m.dpi),
+                            m.bounds.bottom - kPanelMargin - ScaleForDpi(kPanelHeight, m.dpi),
+                            m.bounds.right - kPanelMargin, m.bounds.bottom - kPanelMargin};
+        EXPECT_EQ(FromRECT(r), expected);
     }
 
     // A selection from the left monitor across the real screen's two halves.
@@ -240,6 +246,30 @@ TEST_F(MonitorsTest, BarsOpenCentredOnThePointersMonitorInsideItsWorkArea) {
     DestroyWindow(window);
 }
 
+TEST_F(MonitorsTest, VideoRegionAndItsBarOpenOnThePointersMonitor) {
+    const MonitorLayout layout = ThreeMonitors();
+    TVideoAsk& bar = App().VideoAsk();
+    TVideoForm& region = App().VideoForm();
+    // The right monitor, then the primary: each time the region comes to the
+    // pointer's monitor, and both stand whole in its work area.
+    for (const MonitorInfo& m : {layout.monitors[1], layout.monitors[0]}) {
+        SCOPED_TRACE(m.bounds.left);
+        SetCursorPos(m.bounds.left + 20, m.bounds.top + 20);
+        bar.ShowForCommand(L"Video", L"Stop");
+        for (HWND window : {region.Handle(), bar.Handle()}) {
+            ASSERT_TRUE(IsWindowVisible(window));
+            RECT r;
+            GetWindowRect(window, &r);
+            EXPECT_GE(r.left, m.work.left);
+            EXPECT_GE(r.top, m.work.top);
+            EXPECT_LE(r.right, m.work.right);
+            EXPECT_LE(r.bottom, m.work.bottom);
+        }
+        bar.Hide();
+        region.Hide();
+    }
+}
+
 TEST_F(MonitorsTest, ScaleChangeTakesTheSuggestedRectangle) {
     // The library takes the place and size the system suggests.
     HWND library = App().Editor().Handle();
@@ -258,6 +288,107 @@ TEST_F(MonitorsTest, ScaleChangeTakesTheSuggestedRectangle) {
     GetWindowRect(toolbar, &r);
     EXPECT_EQ(FromRECT(r), (Rect{moved.left, moved.top, moved.left + before.right - before.left,
                                  moved.top + before.bottom - before.top}));
+
+    // The library back at 100 %, as the other tests find it.
+    SendMessageW(library, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+}
+
+// What a change of scale makes again, measured on one control of a window.
+struct ControlLook {
+    int iconSize = 0;  // a toolbar's pictures
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    LONG fontHeight = 0;
+    Rect place;  // in its parent
+};
+
+ControlLook LookOf(HWND control) {
+    ControlLook look;
+    LOGFONTW font{};
+    if (auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)))
+        if (GetObjectW(handle, sizeof(font), &font)) look.fontHeight = font.lfHeight;
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    look.place = FromRECT(r);
+    wchar_t className[64] = {};
+    GetClassNameW(control, className, 64);
+    if (std::wstring(className) == TOOLBARCLASSNAMEW) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(SendMessageW(control, TB_GETIMAGELIST, 0, 0)), &cx, &cy);
+        look.iconSize = cx;
+        const auto size = static_cast<DWORD>(SendMessageW(control, TB_GETBUTTONSIZE, 0, 0));
+        look.buttonWidth = LOWORD(size);
+        look.buttonHeight = HIWORD(size);
+    }
+    return look;
+}
+
+void SendScale(HWND window, int dpi, const RECT& suggested) {
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+RECT ScaledRect(const RECT& r, int dpi, int fromDpi) {
+    return {r.left, r.top, r.left + MulDiv(r.right - r.left, dpi, fromDpi),
+            r.top + MulDiv(r.bottom - r.top, dpi, fromDpi)};
+}
+
+TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
+    HWND toolbar = App().MainForm().Handle();
+    HWND chooser = App().Ask().Handle();
+    HWND library = App().Editor().Handle();
+    HWND options = App().Options().Handle();
+    HWND libraryTools = FindWindowExW(library, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    HWND outputBar = FindWindowExW(options, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    while (outputBar && GetDlgCtrlID(outputBar) != 0)  // the capture bars have ids
+        outputBar = FindWindowExW(options, outputBar, TOOLBARCLASSNAMEW, nullptr);
+    struct Case {
+        const char* name;
+        HWND window;
+        HWND control;
+        bool laidOutInRatio;  // a dialog's control keeps its place in the ratio of the scales
+    } cases[] = {
+        {"main toolbar", toolbar, FindWindowExW(toolbar, nullptr, TOOLBARCLASSNAMEW, nullptr), false},
+        {"output chooser", chooser, FindWindowExW(chooser, nullptr, TOOLBARCLASSNAMEW, nullptr), false},
+        {"library tools", library, libraryTools, false},
+        {"library edit tools", library, FindWindowExW(library, libraryTools, TOOLBARCLASSNAMEW, nullptr), false},
+        {"options OK", options, GetDlgItem(options, config_ids::kOk), true},
+        {"options output bar", options, outputBar, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.control);
+        RECT at100;
+        GetWindowRect(c.window, &at100);
+        const ControlLook before = LookOf(c.control);
+        ASSERT_NE(before.fontHeight, 0);
+        ASSERT_TRUE(before.buttonWidth == 0 || before.iconSize > 0) << "a toolbar without pictures";
+
+        SendScale(c.window, 144, ScaledRect(at100, 144, 96));
+        const ControlLook scaled = LookOf(c.control);
+        // Pictures drawn at the new size and fonts made at the new height, exactly.
+        EXPECT_EQ(scaled.iconSize, MulDiv(before.iconSize, 144, 96));
+        EXPECT_EQ(scaled.fontHeight, MulDiv(before.fontHeight, 144, 96));
+        // Buttons measured again: captions need not grow in the exact ratio,
+        // and the toolbar's own margins stay.
+        EXPECT_NEAR(scaled.buttonHeight, MulDiv(before.buttonHeight, 144, 96), before.buttonHeight / 10 + 2);
+        EXPECT_NEAR(scaled.buttonWidth, MulDiv(before.buttonWidth, 144, 96), before.buttonWidth / 10 + 2);
+        if (c.laidOutInRatio) {
+            EXPECT_NEAR(scaled.place.left, MulDiv(before.place.left, 144, 96), 1);
+            EXPECT_NEAR(scaled.place.top, MulDiv(before.place.top, 144, 96), 1);
+            EXPECT_NEAR(scaled.place.Width(), MulDiv(before.place.Width(), 144, 96), 1);
+            EXPECT_NEAR(scaled.place.Height(), MulDiv(before.place.Height(), 144, 96), 1);
+        }
+
+        // Back at 100 %, every measure is what it was.
+        SendScale(c.window, 96, at100);
+        const ControlLook after = LookOf(c.control);
+        EXPECT_EQ(after.iconSize, before.iconSize);
+        EXPECT_EQ(after.fontHeight, before.fontHeight);
+        EXPECT_EQ(after.buttonWidth, before.buttonWidth);
+        EXPECT_EQ(after.buttonHeight, before.buttonHeight);
+        EXPECT_EQ(after.place, before.place);
+    }
 }
 
 }  // namespace
