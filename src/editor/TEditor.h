@@ -245,6 +245,10 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     WrittenFile written_;
+    // The memory of the file an undo or redo step replaced, for the next
+    // step's file; kept for captures up to 3840 x 2160 and a little more.
+    std::vector<std::uint8_t> spareBytes_;
+    static constexpr std::size_t kSpareKept = std::size_t{32} << 20;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31
