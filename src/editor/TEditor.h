@@ -248,6 +248,8 @@ private:
     // The memory of the file an undo or redo step replaced, for the next
     // step's file; kept for captures up to 3840 x 2160 and a little more.
     std::vector<std::uint8_t> spareBytes_;
+    // Likewise the picture a step of another size replaced (a crop undone and redone).
+    Image sparePicture_;
     static constexpr std::size_t kSpareKept = std::size_t{32} << 20;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2

@@ -66,15 +66,16 @@ void TEditor::StepHistory(HistoryStep step) {
     UndoSnapshot current = SnapshotOf(currentIndex_);
     std::optional<RestoredStep> restored;
     // A picture of the shown one's size is read over it once the step is
-    // taken, and the file is made in the memory of the one before: fresh
-    // memory for a large capture costs more than the rest of the step.
+    // taken, another in the memory of the one a step before replaced, and the
+    // file in the memory of the one before: fresh memory for a large capture
+    // costs more than the rest of the step.
     bool overShown = false;
     try {
         restored = TakeHistoryStep(
             history_, path, step, current,
             [&](const std::vector<std::uint8_t>& bytes) {
                 overShown = FitsPicture(bytes, picture_);
-                return overShown ? Image() : DecodeBmp(bytes);
+                return overShown ? Image() : PictureOf(bytes, std::exchange(sparePicture_, {}));
             },
             [&path](const std::vector<std::uint8_t>& bytes) { WriteFileAtomically(path, bytes); },
             std::exchange(spareBytes_, {}));
@@ -88,6 +89,8 @@ void TEditor::StepHistory(HistoryStep step) {
     }
     if (overShown)
         ReadPictureInto(restored->snapshot.fileBytes, picture_);
+    else if (picture_.pixels.size() * sizeof(std::uint32_t) <= kSpareKept)
+        sparePicture_ = std::exchange(picture_, std::move(restored->picture));
     else
         picture_ = std::move(restored->picture);
     if (current.fileBytes.size() <= kSpareKept) spareBytes_ = std::move(current.fileBytes);

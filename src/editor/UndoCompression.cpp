@@ -54,13 +54,18 @@ std::uint64_t GetVarint(std::span<const std::uint8_t> in, std::size_t& at) {
     throw std::runtime_error("compressed step holds a bad number");
 }
 
+// A table of at most 2^20 positions (4 MB): a larger one costs more to come by
+// (fresh memory, every page faulted in) than the matches it would add save,
+// as an edit's rows repeat in long runs that a sparser table still finds.
+constexpr int kMostBits = 20;
+
 class Compressor {
 public:
     Compressor(std::span<const std::uint8_t> data, std::span<const std::uint8_t> dictionary,
                std::vector<std::uint8_t>& out)
         : data_(data), dict_(dictionary), out_(out) {
         const std::size_t total = dict_.size() + data_.size();
-        while (bits_ < 22 && (std::size_t{1} << bits_) < total / 2) ++bits_;
+        while (bits_ < kMostBits && (std::size_t{1} << bits_) < total / 2) ++bits_;
         table_.assign(std::size_t{1} << bits_, kNone);
         // Every second position of the dictionary: a match is still found
         // within two bytes of where it starts, at half the cost, as the data

@@ -29,4 +29,14 @@ void ReadPictureInto(std::span<const std::uint8_t> file, Image& picture) {
     for (int y = 0; y < picture.height; ++y) reader.ReadRow(y, picture.Row(y));
 }
 
+Image PictureOf(std::span<const std::uint8_t> file, Image lent) {
+    MemoryByteSource source(file);
+    BmpReader reader(source);
+    lent.width = reader.Width();
+    lent.height = reader.Height();
+    lent.pixels.resize(static_cast<std::size_t>(lent.width) * static_cast<std::size_t>(lent.height));
+    for (int y = 0; y < lent.height; ++y) reader.ReadRow(y, lent.Row(y));
+    return lent;
+}
+
 }  // namespace hsc

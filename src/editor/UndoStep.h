@@ -39,5 +39,7 @@ bool FitsPicture(std::span<const std::uint8_t> file, const Image& picture);
 // Reads file's picture over picture's pixels (FitsPicture said it fits): a
 // step's picture without a second picture's memory, which is slow to come by.
 void ReadPictureInto(std::span<const std::uint8_t> file, Image& picture);
+// File's picture, made in lent's memory when it fits.
+Image PictureOf(std::span<const std::uint8_t> file, Image lent = {});
 
 }  // namespace hsc

@@ -8,6 +8,7 @@
 #include "editor/UndoHistory.h"
 #include "editor/UndoStep.h"
 #include "image/BmpFile.h"
+#include "image/Geometry.h"
 #include "MixHash.h"
 
 using namespace hsc;
@@ -305,9 +306,9 @@ TEST(UndoStep, NoStepTouchesNothing) {
     EXPECT_EQ(TagOf(current), 2);
 }
 
-// A step's picture read over the shown one of its size is the file's picture,
-// whatever the shown one held; another size or a file that is not a bitmap is
-// told before anything is read.
+// A step's picture read over the shown one of its size, or made in the memory
+// of a picture of another size, is the file's picture, whatever that memory
+// held; another size or a file that is not a bitmap is told before anything is read.
 TEST(UndoStep, APictureOfTheShownSizeIsReadOverIt) {
     Image picture(13, 7);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
@@ -320,6 +321,12 @@ TEST(UndoStep, APictureOfTheShownSizeIsReadOverIt) {
         ReadPictureInto(file, shown);
         EXPECT_EQ(shown.pixels, picture.pixels);
         EXPECT_FALSE(FitsPicture(file, Image(7, 13)));
+        for (const Size lent : {Size{7, 13}, Size{40, 40}, Size{0, 0}}) {
+            const Image made = PictureOf(file, Image(lent.width, lent.height, 0xABCDEF));
+            EXPECT_EQ(made.width, 13);
+            EXPECT_EQ(made.height, 7);
+            EXPECT_EQ(made.pixels, picture.pixels);
+        }
     }
     EXPECT_THROW(FitsPicture(Snap(1).fileBytes, picture), BmpError);
 }
