@@ -7,7 +7,7 @@
 // whole picture) or crop (10 pixels off each side)), then per run times, in turn,
 //   write: EncodeBmp + WriteFileAtomically of the picture to another file of
 //          the folder, what every stored edit costs;
-//   undo:  the library's Undo (the kept file written back, decoded, thumbnail,
+//   undo:  the library's Undo (the earlier file made, written back, read, thumbnail,
 //          list row, status bar, picture area);
 //   redo:  the library's Redo.
 //   undo_bench [RUNS] [EDIT]

@@ -11,7 +11,6 @@ using std::min;
 #include "editor/DrawRenderer.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,23 +122,6 @@ void DrawShape(Gdiplus::Graphics& g, Point origin, const Drawing& d, const DrawS
     }
 }
 
-// The part's pixels into the bitmap (in) or out of it, row by row.
-bool CopyPixels(Gdiplus::Bitmap& bitmap, Image& part, bool in) {
-    Gdiplus::Rect all(0, 0, part.width, part.height);
-    Gdiplus::BitmapData data{};
-    const UINT mode = in ? Gdiplus::ImageLockModeWrite : Gdiplus::ImageLockModeRead;
-    if (bitmap.LockBits(&all, mode, PixelFormat32bppRGB, &data) != Gdiplus::Ok) return false;
-    for (int y = 0; y < part.height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
-        if (in)
-            std::memcpy(row, part.Row(y), part.width * sizeof(std::uint32_t));
-        else
-            std::memcpy(part.Row(y), row, part.width * sizeof(std::uint32_t));
-    }
-    bitmap.UnlockBits(&data);
-    return true;
-}
-
 }  // namespace
 
 void RenderDrawing(Image& part, Point origin, const Drawing& drawing, const DrawStyle& style) {
@@ -153,15 +135,16 @@ void RenderDrawing(Image& part, Point origin, const Drawing& drawing, const Draw
         default: break;
     }
     StartGdiplus();
-    // GDI+ draws into a bitmap of its own; the pixels go in and come out whole.
-    Gdiplus::Bitmap bitmap(part.width, part.height, PixelFormat32bppRGB);
-    if (!CopyPixels(bitmap, part, true)) return;
+    // GDI+ draws straight into the part's pixels (0x00RRGGBB is its 32-bit
+    // RGB layout): no bitmap of its own to fill and read back on every drag step.
     {
+        Gdiplus::Bitmap bitmap(part.width, part.height, part.width * static_cast<INT>(sizeof(std::uint32_t)),
+                               PixelFormat32bppRGB, reinterpret_cast<BYTE*>(part.pixels.data()));
+        if (bitmap.GetLastStatus() != Gdiplus::Ok) return;
         Gdiplus::Graphics graphics(&bitmap);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         DrawShape(graphics, origin, drawing, style);
     }
-    CopyPixels(bitmap, part, false);
     for (std::uint32_t& pixel : part.pixels) pixel &= 0xFFFFFF;
 }
 

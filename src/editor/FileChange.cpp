@@ -84,7 +84,48 @@ std::size_t GetLength(std::span<const std::uint8_t> in, std::size_t at) {
     return n;
 }
 
+std::uint32_t Field(std::span<const std::uint8_t> file, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < bytes; ++k) v |= static_cast<std::uint32_t>(file[at + k]) << (8 * k);
+    return v;
+}
+
 }  // namespace
+
+bool TransformBmpBytes(std::span<const std::uint8_t> file, ExactTransform transform, std::vector<std::uint8_t>& out) {
+    if (Turns(transform) || file.size() < 54 || file[0] != 'B' || file[1] != 'M') return false;
+    const std::uint32_t offset = Field(file, 10, 4);
+    const auto width = static_cast<std::int32_t>(Field(file, 18, 4));
+    const auto height = static_cast<std::int32_t>(Field(file, 22, 4));
+    if (Field(file, 14, 4) < 40 || Field(file, 28, 2) != 24 || Field(file, 30, 4) != 0 || width <= 0 || height <= 0)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::size_t stride = (rowBytes + 3) & ~std::size_t{3};
+    if (offset < 54 || offset > file.size() || (file.size() - offset) / stride < static_cast<std::size_t>(height))
+        return false;
+    out.resize(file.size());
+    std::memcpy(out.data(), file.data(), offset);
+    const std::size_t end = offset + stride * static_cast<std::size_t>(height);
+    std::memcpy(out.data() + end, file.data() + end, file.size() - end);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(height); ++r) {
+        std::uint8_t* d = out.data() + offset + r * stride;
+        const std::uint8_t* s = file.data() + offset + r * stride;
+        switch (transform) {
+            case ExactTransform::Mirror:
+                std::memcpy(d, file.data() + offset + (static_cast<std::size_t>(height) - 1 - r) * stride, stride);
+                break;
+            case ExactTransform::Flip:
+                for (std::size_t x = 0; x < rowBytes; x += 3) std::memcpy(d + x, s + rowBytes - 3 - x, 3);
+                std::memcpy(d + rowBytes, s + rowBytes, stride - rowBytes);
+                break;
+            default:  // Invert
+                for (std::size_t x = 0; x < rowBytes; ++x) d[x] = static_cast<std::uint8_t>(~s[x]);
+                std::memcpy(d + rowBytes, s + rowBytes, stride - rowBytes);
+                break;
+        }
+    }
+    return true;
+}
 
 ExactTransform InverseOf(ExactTransform transform) {
     switch (transform) {
@@ -147,24 +188,29 @@ bool FileChange::AppliesTo(std::span<const std::uint8_t> file) const {
     return file.size() == fromSize_ && DigestOf(file) == fromDigest_;
 }
 
-std::optional<std::vector<std::uint8_t>> FileChange::Apply(std::span<const std::uint8_t> from) const {
+std::optional<std::vector<std::uint8_t>> FileChange::Apply(std::span<const std::uint8_t> from,
+                                                            std::vector<std::uint8_t> into) const {
     if (!AppliesTo(from)) return std::nullopt;
-    std::vector<std::uint8_t> to;
+    // Fresh memory is slow to come by (every page is faulted in), so the result reuses into's.
+    std::vector<std::uint8_t> to = std::move(into);
     switch (kind_) {
-        case Kind::Transform: to = EncodeBmp(Transformed(DecodeBmp(from), transform_), 24); break;
+        case Kind::Transform:
+            // On the bytes where the transform allows it, else through the picture.
+            if (!TransformBmpBytes(from, transform_, to) || to.size() != toSize_ || DigestOf(to) != toDigest_)
+                to = EncodeBmp(Transformed(DecodeBmp(from), transform_), 24);
+            break;
         case Kind::Difference: {
-            to.assign(from.begin(), from.end());
-            std::vector<std::uint8_t> piece;
+            // Each piece of the difference is decoded where its bytes go, then turned into them.
+            to.resize(from.size());
             std::size_t at = 0;
             for (std::size_t done = 0; done < to.size(); done += kPiece) {
                 const std::size_t n = std::min(kPiece, to.size() - done);
                 const std::size_t length = GetLength(data_, at);
                 at += 4;
                 if (length > data_.size() - at) throw std::runtime_error("difference cut short");
-                piece.resize(n);
-                DecompressBytes(std::span(data_).subspan(at, length), {}, piece);
+                DecompressBytes(std::span(data_).subspan(at, length), {}, std::span(to).subspan(done, n));
                 at += length;
-                XorInto(to.data() + done, to.data() + done, piece.data(), n);
+                XorInto(to.data() + done, to.data() + done, from.data() + done, n);
             }
             break;
         }

@@ -34,8 +34,10 @@ public:
     bool AppliesTo(std::span<const std::uint8_t> file) const;
     // The file to, made from the file from; nothing for a file this change
     // was not made from. Raises std::runtime_error should the result not be
-    // the file it was made from, byte for byte.
-    std::optional<std::vector<std::uint8_t>> Apply(std::span<const std::uint8_t> from) const;
+    // the file it was made from, byte for byte. into lends its memory to the
+    // result (a file of the same size then takes no new memory).
+    std::optional<std::vector<std::uint8_t>> Apply(std::span<const std::uint8_t> from,
+                                                   std::vector<std::uint8_t> into = {}) const;
     // The change back, from to to from, given both files; this change is used up.
     FileChange Reversed(std::span<const std::uint8_t> from, std::span<const std::uint8_t> to) &&;
 
@@ -58,5 +60,11 @@ private:
 // The picture a transform makes, as the library's operations make it.
 Image Transformed(Image picture, ExactTransform transform);
 ExactTransform InverseOf(ExactTransform transform);
+
+// The flip, mirror or inversion of a 24-bit bottom-up file made on its bytes
+// into out (header and row padding kept as they are): what EncodeBmp of the
+// transformed picture writes for the program's own files, without decoding
+// the picture. False, out unspecified, for another file or transform.
+bool TransformBmpBytes(std::span<const std::uint8_t> file, ExactTransform transform, std::vector<std::uint8_t>& out);
 
 }  // namespace hsc

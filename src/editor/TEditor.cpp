@@ -533,6 +533,9 @@ int TEditor::NumberItem(int index, bool insert) {
 void TEditor::SetPicture(Image picture) {
     ApplyCanvasResult(ResetEdit(canvas_));
     picture_ = std::move(picture);
+    // What undo and redo kept of another picture goes with it.
+    spareBytes_ = {};
+    sparePicture_ = {};
     scrollBox1_->SetPicture(picture_);
 }
 

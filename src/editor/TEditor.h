@@ -246,6 +246,13 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     WrittenFile written_;
+    // The memory of the file an undo or redo step replaced, for the next
+    // step's file. Both are kept up to kSpareKept bytes each (a 3840 x 2160
+    // capture's file and picture fit), larger ones go after the step.
+    std::vector<std::uint8_t> spareBytes_;
+    // Likewise the picture a step of another size replaced (a crop undone and redone).
+    Image sparePicture_;
+    static constexpr std::size_t kSpareKept = std::size_t{40} << 20;
     static constexpr UINT kDiscardEdit = 1150;  // SpeedButton1
     static constexpr UINT kApplyEdit = 1151;    // SpeedButton2
     static constexpr UINT kPanelSeparator = 1152;  // ToolButton31

@@ -65,10 +65,20 @@ void TEditor::StepHistory(HistoryStep step) {
     if (step == HistoryStep::Undo ? !history_.CanUndo(path) : !history_.CanRedo(path)) return;
     UndoSnapshot current = SnapshotOf(currentIndex_);
     std::optional<RestoredStep> restored;
+    // A picture of the shown one's size is read over it once the step is
+    // taken, another in the memory of the one a step before replaced, and the
+    // file in the memory of the one before: fresh memory for a large capture
+    // costs more than the rest of the step.
+    bool overShown = false;
     try {
         restored = TakeHistoryStep(
-            history_, path, step, current, [](const std::vector<std::uint8_t>& bytes) { return DecodeBmp(bytes); },
-            [&path](const std::vector<std::uint8_t>& bytes) { WriteFileAtomically(path, bytes); });
+            history_, path, step, current,
+            [&](const std::vector<std::uint8_t>& bytes) {
+                overShown = FitsPicture(bytes, picture_);
+                return overShown ? Image() : PictureOf(bytes, std::exchange(sparePicture_, {}));
+            },
+            [&path](const std::vector<std::uint8_t>& bytes) { WriteFileAtomically(path, bytes); },
+            std::exchange(spareBytes_, {}));
     } catch (...) {
         KeepWritten(path, std::move(current.fileBytes));
         throw;
@@ -77,7 +87,13 @@ void TEditor::StepHistory(HistoryStep step) {
         KeepWritten(path, std::move(current.fileBytes));
         return;
     }
-    picture_ = std::move(restored->picture);
+    if (overShown)
+        ReadPictureInto(restored->snapshot.fileBytes, picture_);
+    else if (picture_.pixels.size() * sizeof(std::uint32_t) <= kSpareKept)
+        sparePicture_ = std::exchange(picture_, std::move(restored->picture));
+    else
+        picture_ = std::move(restored->picture);
+    if (current.fileBytes.size() <= kSpareKept) spareBytes_ = std::move(current.fileBytes);
     rows_[currentIndex_][1] = std::move(restored->snapshot.sizeText);
     rows_[currentIndex_][2] = std::move(restored->snapshot.propertiesText);
     KeepWritten(path, std::move(restored->snapshot.fileBytes));

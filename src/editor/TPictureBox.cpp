@@ -107,8 +107,11 @@ void TPictureBox::UpdateScrollBars() {
     RECT client;
     GetClientRect(Handle(), &client);
     // A bar set again as it stands is not redrawn: an edit that keeps the
-    // picture's size (undo, invert) repaints only the picture.
-    auto setBar = [this](int bar, int maximum, int page, int position) {
+    // picture's size (undo, invert) repaints only the picture. A changed bar
+    // is repainted with the frame when messages next run, as the picture is,
+    // not at once (under Wine a bar drawn at once costs several milliseconds).
+    bool changed = false;
+    auto setBar = [this, &changed](int bar, int maximum, int page, int position) {
         SCROLLINFO now{};
         now.cbSize = sizeof(now);
         now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -121,13 +124,15 @@ void TPictureBox::UpdateScrollBars() {
         info.nMax = maximum;
         info.nPage = static_cast<UINT>(page);
         info.nPos = position;
-        SetScrollInfo(Handle(), bar, &info, TRUE);
+        SetScrollInfo(Handle(), bar, &info, FALSE);
+        changed = true;
     };
     const int width = ToScreen(pictureWidth_, zoom_), height = ToScreen(pictureHeight_, zoom_);
     scrollX_ = std::clamp(scrollX_, 0, std::max(0, width - static_cast<int>(client.right)));
     setBar(SB_HORZ, width - 1, client.right, scrollX_);
     scrollY_ = std::clamp(scrollY_, 0, std::max(0, height + kPictureTop - static_cast<int>(client.bottom)));
     setBar(SB_VERT, height + kPictureTop - 1, client.bottom, scrollY_);
+    if (changed) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 int TPictureBox::ScrollTo(int bar, int position) {

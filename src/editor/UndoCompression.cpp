@@ -54,14 +54,19 @@ std::uint64_t GetVarint(std::span<const std::uint8_t> in, std::size_t& at) {
     throw std::runtime_error("compressed step holds a bad number");
 }
 
+// A table of at most 2^20 positions (4 MB): a larger one costs more to come by
+// (fresh memory, every page faulted in) than the matches it would add save,
+// as an edit's rows repeat in long runs that a sparser table still finds.
+constexpr int kMostBits = 20;
+
 class Compressor {
 public:
     Compressor(std::span<const std::uint8_t> data, std::span<const std::uint8_t> dictionary,
                std::vector<std::uint8_t>& out)
         : data_(data), dict_(dictionary), out_(out) {
         const std::size_t total = dict_.size() + data_.size();
-        while (bits_ < 22 && (std::size_t{1} << bits_) < total / 2) ++bits_;
-        table_.assign(std::size_t{1} << bits_, kNone);
+        while (bits_ < kMostBits && (std::size_t{1} << bits_) < total / 2) ++bits_;
+        table_.assign(std::size_t{1} << bits_, kNone);  // within the memory of the last one
         // Every second position of the dictionary: a match is still found
         // within two bytes of where it starts, at half the cost, as the data
         // is searched at positions of either parity (the steps are odd).
@@ -133,8 +138,12 @@ private:
     std::span<const std::uint8_t> dict_;
     std::vector<std::uint8_t>& out_;
     int bits_ = 12;
-    std::vector<std::uint32_t> table_;
+    // One table per thread, kept (at most 4 MB): fresh memory of that size
+    // costs more to come by than a large step's whole compression.
+    static thread_local std::vector<std::uint32_t> table_;
 };
+
+thread_local std::vector<std::uint32_t> Compressor::table_;
 
 }  // namespace
 

@@ -48,11 +48,11 @@ void UndoHistory::Record(const std::wstring& path, const UndoSnapshot& before, s
 }
 
 std::optional<UndoSnapshot> UndoHistory::Restore(const std::wstring& path, HistoryStep step,
-                                                 const UndoSnapshot& current) {
+                                                 const UndoSnapshot& current, std::vector<std::uint8_t> spare) {
     const auto found = captures_.find(KeyOf(path));
     if (found == captures_.end() || Stack(found->second, step).empty()) return std::nullopt;
     const Entry& entry = Stack(found->second, step).back();
-    std::optional<std::vector<std::uint8_t>> file = entry.change.Apply(current.fileBytes);
+    std::optional<std::vector<std::uint8_t>> file = entry.change.Apply(current.fileBytes, std::move(spare));
     if (!file) {
         Forget(path);
         return std::nullopt;

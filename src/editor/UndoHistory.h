@@ -54,7 +54,9 @@ public:
     // (the capture as it is now); nothing when there is no such step. When
     // current's file is not the one the step starts from (another program
     // wrote it since), the capture's steps lead nowhere any more and go.
-    std::optional<UndoSnapshot> Restore(const std::wstring& path, HistoryStep step, const UndoSnapshot& current);
+    // The file restored is made in spare's memory when it fits.
+    std::optional<UndoSnapshot> Restore(const std::wstring& path, HistoryStep step, const UndoSnapshot& current,
+                                        std::vector<std::uint8_t> spare = {});
     // Moves one step once restored (what Restore gave) is the capture: the
     // step turns into the step back the other way, to current.
     void Move(const std::wstring& path, HistoryStep step, const UndoSnapshot& current, const UndoSnapshot& restored);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,18 @@ using StepWriter = std::function<void(const std::vector<std::uint8_t>& fileBytes
 // current as they were, and the caller's picture is never touched. Nothing
 // (and current untouched) when there is no such step, or when current is not
 // the file the step starts from.
+// The file restored is made in spare's memory when it fits.
 std::optional<RestoredStep> TakeHistoryStep(UndoHistory& history, const std::wstring& path, HistoryStep step,
-                                            UndoSnapshot& current, const StepDecoder& decode, const StepWriter& write);
+                                            UndoSnapshot& current, const StepDecoder& decode, const StepWriter& write,
+                                            std::vector<std::uint8_t> spare = {});
+
+// Whether file's picture has picture's size, so ReadPictureInto can take it;
+// raises BmpError for a file that is not a bitmap.
+bool FitsPicture(std::span<const std::uint8_t> file, const Image& picture);
+// Reads file's picture over picture's pixels (FitsPicture said it fits): a
+// step's picture without a second picture's memory, which is slow to come by.
+void ReadPictureInto(std::span<const std::uint8_t> file, Image& picture);
+// File's picture, made in lent's memory when it fits.
+Image PictureOf(std::span<const std::uint8_t> file, Image lent = {});
 
 }  // namespace hsc

@@ -15,20 +15,30 @@ int Channel(std::uint32_t pixel, int shift) {
     return static_cast<int>((pixel >> shift) & 0xFF);
 }
 
-// One box pass over a line of n pixels spaced by step, channels kept apart.
-// sums are of 2 * radius + 1 pixels, the line's ends repeated beyond it.
-void BoxLine(std::uint32_t* line, int n, std::ptrdiff_t step, int radius, std::vector<std::uint32_t>& copy) {
-    copy.resize(n);
-    for (int i = 0; i < n; ++i) copy[i] = line[i * step];
+// One box pass over a line of n pixels spaced by step, channels kept apart:
+// running sums of 2 * radius + 1 pixels, the line's ends repeated beyond it
+// (the line is copied into padded with radius pixels before and radius + 1
+// after, so no sum looks up an index), each rounded by average (sum to value).
+void BoxLine(std::uint32_t* line, int n, std::ptrdiff_t step, int radius, const std::vector<std::uint8_t>& average,
+             std::vector<std::uint32_t>& padded) {
     const int window = 2 * radius + 1;
-    auto at = [&](int i) { return copy[std::clamp(i, 0, n - 1)]; };
-    int sum[3] = {0, 0, 0};
-    for (int i = -radius; i <= radius; ++i)
-        for (int c = 0; c < 3; ++c) sum[c] += Channel(at(i), 16 - 8 * c);
+    padded.resize(static_cast<std::size_t>(n + window));
+    std::fill(padded.begin(), padded.begin() + radius, line[0]);
+    for (int i = 0; i < n; ++i) padded[radius + i] = line[i * step];
+    std::fill(padded.begin() + radius + n, padded.end(), line[(n - 1) * step]);
+    int red = 0, green = 0, blue = 0;
+    for (int i = 0; i < window; ++i) {
+        red += Channel(padded[i], 16);
+        green += Channel(padded[i], 8);
+        blue += Channel(padded[i], 0);
+    }
+    const std::uint32_t* p = padded.data();
     for (int i = 0; i < n; ++i) {
-        line[i * step] = Rgb((sum[0] + window / 2) / window, (sum[1] + window / 2) / window, (sum[2] + window / 2) / window);
-        const std::uint32_t leaving = at(i - radius), entering = at(i + radius + 1);
-        for (int c = 0; c < 3; ++c) sum[c] += Channel(entering, 16 - 8 * c) - Channel(leaving, 16 - 8 * c);
+        line[i * step] = Rgb(average[red], average[green], average[blue]);
+        const std::uint32_t leaving = p[i], entering = p[i + window];
+        red += Channel(entering, 16) - Channel(leaving, 16);
+        green += Channel(entering, 8) - Channel(leaving, 8);
+        blue += Channel(entering, 0) - Channel(leaving, 0);
     }
 }
 
@@ -57,10 +67,16 @@ void Pixelate(Image& image, const Rect& area, int block) {
 void Blur(Image& image, const Rect& area, int radius) {
     const Rect r = Clipped(image, area);
     if (r.Empty() || radius < 1) return;
-    std::vector<std::uint32_t> copy;
+    // The rounded average of every sum a window can hold: no division per pixel.
+    const int window = 2 * radius + 1;
+    std::vector<std::uint8_t> average(static_cast<std::size_t>(255 * window + 1));
+    for (std::size_t sum = 0; sum < average.size(); ++sum)
+        average[sum] = static_cast<std::uint8_t>((sum + window / 2) / window);
+    std::vector<std::uint32_t> padded;
     for (int pass = 0; pass < kBlurPasses; ++pass) {
-        for (int y = r.top; y < r.bottom; ++y) BoxLine(image.Row(y) + r.left, r.Width(), 1, radius, copy);
-        for (int x = r.left; x < r.right; ++x) BoxLine(image.Row(r.top) + x, r.Height(), image.width, radius, copy);
+        for (int y = r.top; y < r.bottom; ++y) BoxLine(image.Row(y) + r.left, r.Width(), 1, radius, average, padded);
+        for (int x = r.left; x < r.right; ++x)
+            BoxLine(image.Row(r.top) + x, r.Height(), image.width, radius, average, padded);
     }
 }
 

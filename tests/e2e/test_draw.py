@@ -55,6 +55,62 @@ def arrow_shape(start, end, width):
     return depth
 
 
+def stroke_shape(start, end, width):
+    """A straight stroke with round ends, as Line and a straight Pen draw it."""
+    return lambda p: width / 2 - segment_distance(start, end, p)
+
+
+def ellipse_shape(box, width, filled):
+    """The ellipse in the box drawn with a pen of the width centred on it, filled
+    inside or not; the distance to the curve taken to first order, close enough
+    within a few pixels of it."""
+    left, top, right, bottom = box
+    cx, cy, rx, ry = (left + right) / 2, (top + bottom) / 2, (right - left) / 2, (bottom - top) / 2
+
+    def depth(p):
+        dx, dy = (p[0] - cx) / rx, (p[1] - cy) / ry
+        f = math.hypot(dx, dy)
+        if f == 0:
+            return math.inf if filled else -math.inf
+        outward = (f - 1) * f / math.hypot(dx / rx, dy / ry)
+        return width / 2 - (outward if filled else abs(outward))
+    return depth
+
+
+def box_blur(line, radius):
+    """One box pass over a line, the pixels beyond its ends counting as the end pixel."""
+    n = len(line)
+    padded = [line[0]] * radius + line + [line[-1]] * radius
+    total = sum(padded[:2 * radius + 1])
+    out = []
+    for i in range(n):
+        out.append(total / (2 * radius + 1))
+        if i + 1 < n:
+            total += padded[i + 2 * radius + 1] - padded[i]
+    return out
+
+
+def blurred(before, area, radius, passes=3):
+    """The area after the blur, in real numbers: passes of a box of the radius
+    along rows then columns; {(x, y): (r, g, b)}."""
+    left, top, right, bottom = area
+    planes = []
+    for c in range(3):
+        v = [[before.pixel(x, y)[c] for x in range(left, right)] for y in range(top, bottom)]
+        for _ in range(passes):
+            v = [box_blur(row, radius) for row in v]
+            columns = [box_blur([row[x] for row in v], radius) for x in range(right - left)]
+            v = [[columns[x][y] for x in range(right - left)] for y in range(bottom - top)]
+        planes.append(v)
+    return {(left + x, top + y): tuple(planes[c][y][x] for c in range(3))
+            for y in range(bottom - top) for x in range(right - left)}
+
+
+def multiplied(pixel, colour):
+    """A channel under the marker: multiplied by the colour's over 255, rounded."""
+    return tuple(int(p * k / 255 + 0.5) for p, k in zip(pixel, colour))
+
+
 class DrawTest(E2ETestCase):
     open_pattern_capture = test_crop.CropTest.open_pattern_capture
     drag = test_crop.CropTest.drag
@@ -108,6 +164,83 @@ class DrawTest(E2ETestCase):
                 mean = tuple(int(sum(before.pixel(x, y)[c] for x, y in cells) / len(cells) + 0.5) for c in range(3))
                 found = {after.pixel(x, y) for x, y in cells}
                 self.assertEqual(found, {mean}, f"block at {left}, {top}")
+
+    def assert_area(self, before, after, area, expected, tolerance, what):
+        """Inside the area each channel within tolerance of expected(x, y);
+        outside it nothing changed."""
+        wrong = []
+        for y in range(after.height):
+            for x in range(after.width):
+                found = after.pixel(x, y)
+                if area[0] <= x < area[2] and area[1] <= y < area[3]:
+                    want = expected(x, y)
+                    if any(abs(f - w) > tolerance for f, w in zip(found, want)):
+                        wrong.append((x, y, found, want))
+                elif found != before.pixel(x, y):
+                    wrong.append((x, y, found, before.pixel(x, y)))
+        self.assertEqual(wrong[:3], [], f"{what}: {len(wrong)} pixels wrong")
+
+    def assert_highlighted(self, before, after, area):
+        self.assert_area(before, after, area, lambda x, y: multiplied(before.pixel(x, y), (255, 255, 0)), 0,
+                         "highlight")
+
+    def assert_blurred(self, before, after, area):
+        """The three box passes of the default strength (rounding at each pass
+        allows 3 levels, as the native test does), and the sharp step of the
+        pattern's red at x = 256 spread so no neighbours keep its contrast."""
+        expected = blurred(before, area, 12)
+        self.assert_area(before, after, area, lambda x, y: expected[(x, y)], 3, "blur")
+        jumps = [before.pixel(x, y)[0] - before.pixel(x + 1, y)[0] for y in range(area[1], area[3])
+                 for x in range(area[0], area[2] - 1)]
+        self.assertGreater(max(jumps), 200, "no sharp edge under the blur to hide")
+        steps = [abs(after.pixel(x, y)[0] - after.pixel(x + 1, y)[0]) for y in range(area[1], area[3])
+                 for x in range(area[0], area[2] - 1)]
+        self.assertLessEqual(max(steps), 255 // 25 + 3, "an edge still sharp under the blur")
+
+    def draw_each_and_undo(self, cases):
+        """Each case drawn by its first drag, changed by the others (a handle,
+        an end, or the drawing grabbed and moved), applied with Enter and
+        checked, then undone: the file comes back byte for byte before the next."""
+        path = self.open_pattern_capture()
+        original = path.read_bytes()
+        before = read_bmp(path)
+        for caption, drags, check in cases:
+            with self.subTest(caption):
+                self.choose_tool(caption)
+                self.drag(*drags[0])
+                wait_until(self.panel_shown, 30, interval=0.3, what="the apply button")
+                for drag in drags[1:]:
+                    self.drag(*drag)
+                self.driver.key("enter")
+                check(before, self.wait_written(path, original, caption))
+                self.driver.key("ctrl+z")
+                wait_until(lambda: path.read_bytes() == original, 60, interval=0.2,
+                           what=f"undo of the {caption} to give the file back")
+
+    def test_line_ellipse_pen_highlight_and_blur_change_their_pixels_and_undo_back(self):
+        def shape(depth, region, what):
+            return lambda before, after: self.assert_shape(before, after, depth, region, what)
+        self.draw_each_and_undo([
+            ("Line", [((50, 60), (150, 60)), ((150, 60), (170, 110))],
+             shape(stroke_shape((50, 60), (170, 110), 4), (46, 56, 174, 114), "line")),
+            ("Ellipse", [((60, 50), (160, 120)), ((160, 120), (200, 150))],
+             shape(ellipse_shape((60, 50, 200, 150), 4, False), (58, 48, 202, 152), "ellipse")),
+            # Drawn through (100, 100), where it is grabbed and moved by (20, 10).
+            ("Pen", [((40, 130), (160, 70)), ((100, 100), (120, 110))],
+             shape(stroke_shape((60, 140), (180, 80), 4), (56, 76, 184, 144), "pen")),
+            ("Highlight", [((40, 30), (120, 90)), ((120, 90), (136, 102))],
+             lambda before, after: self.assert_highlighted(before, after, (40, 30, 136, 102))),
+            ("Blur", [((226, 30), (280, 80)), ((280, 80), (290, 90))],
+             lambda before, after: self.assert_blurred(before, after, (226, 30, 290, 90))),
+        ])
+
+    def test_a_filled_ellipse_is_filled_with_the_colour(self):
+        self.prefix.preset_ini("Draw.ini", "Draw", "Fill", 1)
+        self.draw_each_and_undo([
+            ("Ellipse", [((60, 50), (160, 120)), ((160, 120), (200, 150))],
+             lambda before, after: self.assert_shape(before, after, ellipse_shape((60, 50, 200, 150), 4, True),
+                                                     (58, 48, 202, 152), "filled ellipse")),
+        ])
 
     def test_pixelate_leaves_block_averages_and_undo_gives_the_file_back(self):
         path = self.open_pattern_capture()

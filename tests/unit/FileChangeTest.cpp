@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "MixHash.h"
@@ -122,4 +124,52 @@ TEST(FileChange, AChangeIsAppliedOnlyToItsFile) {
     EXPECT_FALSE(undo.Apply(other));
     EXPECT_FALSE(undo.Apply(before));
     EXPECT_EQ(undo.Apply(after), before);
+}
+
+// A flip, mirror or inversion is made on the file's bytes, exactly as the
+// program writes the transformed picture, on rows with padding and without;
+// rotations, 32-bit files and files cut short are left to the picture.
+TEST(FileChange, FlipMirrorAndInvertAreMadeOnTheBytes) {
+    for (const Size size : {Size{37, 23}, Size{16, 16}, Size{1, 1}}) {
+        const Image picture = Noise(size.width, size.height, 6);
+        const Bytes file = EncodeBmp(picture, 24);
+        for (const ExactTransform t : {ExactTransform::Flip, ExactTransform::Mirror, ExactTransform::Invert}) {
+            SCOPED_TRACE(static_cast<int>(t));
+            SCOPED_TRACE(size.width);
+            Bytes out(3, 0xAA);
+            ASSERT_TRUE(TransformBmpBytes(file, t, out));
+            EXPECT_EQ(out, EncodeBmp(Transformed(picture, t), 24));
+        }
+    }
+    const Image picture = Noise(37, 23, 7);
+    const Bytes file = EncodeBmp(picture, 24);
+    Bytes out;
+    for (const ExactTransform t : {ExactTransform::RotateRight, ExactTransform::RotateLeft})
+        EXPECT_FALSE(TransformBmpBytes(file, t, out));
+    EXPECT_FALSE(TransformBmpBytes(EncodeBmp(picture, 32), ExactTransform::Invert, out));
+    EXPECT_FALSE(TransformBmpBytes(std::span(file).first(file.size() - 4), ExactTransform::Mirror, out));
+    EXPECT_FALSE(TransformBmpBytes(std::span(file).first(40), ExactTransform::Flip, out));
+}
+
+// A step's file is made in the memory lent to it, whatever that held, for
+// each kind of change.
+TEST(FileChange, AStepIsMadeInTheMemoryLentToIt) {
+    const Image picture = Noise(61, 40, 8);
+    Image boxed = picture;
+    PasteArea(boxed, Noise(10, 7, 9), {20, 11});
+    const Image inverted = Transformed(picture, ExactTransform::Invert);
+    const Image cropped = CopyArea(picture, {3, 2, 50, 33});
+    const Bytes before = EncodeBmp(picture, 24);
+    const Image* const afters[] = {&boxed, &inverted, &cropped};
+    for (const Image* after : afters) {
+        const Bytes afterFile = EncodeBmp(*after, 24);
+        const FileChange undo = FileChange::Between(afterFile, before, after);
+        SCOPED_TRACE(static_cast<int>(undo.GetKind()));
+        Bytes lent(before.size() + 100, 0xAA);
+        const std::uint8_t* memory = lent.data();
+        const std::optional<Bytes> made = undo.Apply(afterFile, std::move(lent));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(*made, before);
+        EXPECT_EQ(made->data(), memory);
+    }
 }

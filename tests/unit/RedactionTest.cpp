@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "effects/Redaction.h"
 
@@ -90,6 +92,45 @@ TEST(Redaction, BlurIsThreeBoxPassesWithinTheRectangle) {
             for (int y = 0; y < area.Height(); ++y)
                 for (int x = 0; x < area.Width(); ++x)
                     ASSERT_NEAR(Ch(after.At(area.left + x, area.top + y), c), v[y][x], 3.0) << radius << ": " << x << "," << y;
+        }
+    }
+}
+
+// Each pass of the blur in whole numbers, straight from its definition: every
+// channel the rounded average of the 2 * radius + 1 pixels around, the line's
+// ends repeated, rows then columns. The blur gives exactly this, whatever way
+// it sums, on rectangles narrower than the window and at the picture's edges.
+TEST(Redaction, BlurRoundsEachPassExactly) {
+    const Image before = Pattern(70, 45);
+    const Rect areas[] = {{3, 4, 61, 40}, {10, 5, 14, 44}, {0, 0, 70, 45}, {-5, 30, 8, 60}};
+    for (const Rect& area : areas) {
+        for (int radius : {1, 4, 12, 50}) {
+            SCOPED_TRACE(radius);
+            SCOPED_TRACE(area.left);
+            Image after = before;
+            Blur(after, area, radius);
+            const Rect r = Intersection(area, {0, 0, before.width, before.height});
+            Image expected = before;
+            const int window = 2 * radius + 1;
+            auto box = [&](int n, auto pixel) {
+                std::vector<std::uint32_t> line(n), out(n);
+                for (int i = 0; i < n; ++i) line[i] = pixel(i);
+                for (int i = 0; i < n; ++i) {
+                    int sum[3] = {0, 0, 0};
+                    for (int k = -radius; k <= radius; ++k)
+                        for (int c = 0; c < 3; ++c) sum[c] += Ch(line[std::clamp(i + k, 0, n - 1)], c);
+                    out[i] = Rgb((sum[0] + window / 2) / window, (sum[1] + window / 2) / window,
+                                 (sum[2] + window / 2) / window);
+                }
+                for (int i = 0; i < n; ++i) pixel(i) = out[i];
+            };
+            for (int pass = 0; pass < kBlurPasses; ++pass) {
+                for (int y = r.top; y < r.bottom; ++y)
+                    box(r.Width(), [&](int i) -> std::uint32_t& { return expected.At(r.left + i, y); });
+                for (int x = r.left; x < r.right; ++x)
+                    box(r.Height(), [&](int i) -> std::uint32_t& { return expected.At(x, r.top + i); });
+            }
+            ASSERT_EQ(after.pixels, expected.pixels);
         }
     }
 }

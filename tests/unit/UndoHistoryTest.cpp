@@ -7,6 +7,8 @@
 
 #include "editor/UndoHistory.h"
 #include "editor/UndoStep.h"
+#include "image/BmpFile.h"
+#include "image/Geometry.h"
 #include "MixHash.h"
 
 using namespace hsc;
@@ -302,4 +304,29 @@ TEST(UndoStep, NoStepTouchesNothing) {
     EXPECT_FALSE(TakeHistoryStep(history, kFirst, HistoryStep::Undo, current, decode, write));
     EXPECT_FALSE(called);
     EXPECT_EQ(TagOf(current), 2);
+}
+
+// A step's picture read over the shown one of its size, or made in the memory
+// of a picture of another size, is the file's picture, whatever that memory
+// held; another size or a file that is not a bitmap is told before anything is read.
+TEST(UndoStep, APictureOfTheShownSizeIsReadOverIt) {
+    Image picture(13, 7);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = hsc::testing::MixHash(static_cast<std::uint32_t>(i)) & 0xFFFFFFu;
+    for (const int depth : {24, 32}) {
+        SCOPED_TRACE(depth);
+        const std::vector<std::uint8_t> file = EncodeBmp(picture, depth);
+        Image shown(13, 7, 0xABCDEF);
+        ASSERT_TRUE(FitsPicture(file, shown));
+        ReadPictureInto(file, shown);
+        EXPECT_EQ(shown.pixels, picture.pixels);
+        EXPECT_FALSE(FitsPicture(file, Image(7, 13)));
+        for (const Size lent : {Size{7, 13}, Size{40, 40}, Size{0, 0}}) {
+            const Image made = PictureOf(file, Image(lent.width, lent.height, 0xABCDEF));
+            EXPECT_EQ(made.width, 13);
+            EXPECT_EQ(made.height, 7);
+            EXPECT_EQ(made.pixels, picture.pixels);
+        }
+    }
+    EXPECT_THROW(FitsPicture(Snap(1).fileBytes, picture), BmpError);
 }
