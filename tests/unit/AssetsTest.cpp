@@ -236,7 +236,7 @@ TEST(IconArt, ListsHaveTheirSizesAndThePicturesTheWindowsUse) {
         {3, 48, 10, {{8, I::Products}, {9, I::Products}}},
         {4,
          32,
-         20,
+         21,
          {{0, I::Editor},
           {1, I::Print},
           {2, I::Clipboard},
@@ -249,7 +249,8 @@ TEST(IconArt, ListsHaveTheirSizesAndThePicturesTheWindowsUse) {
           {10, I::Options},
           {11, I::Tools},
           {18, I::FullScreenRegion},
-          {19, I::Restart}}},
+          {19, I::Restart},
+          {20, I::Pause}}},
     };
     for (const Expect& e : cases) {
         SCOPED_TRACE(e.list);
