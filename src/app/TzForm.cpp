@@ -233,6 +233,8 @@ void TzForm::ScaleChanged(int fromDpi) {
     const std::array<UniqueImageList, 3> oldImages = std::exchange(toolbarImages_, {});
     ApplyButtonLook();
     FitToToolbar();
+    // The menus exist once the toolbar has shown.
+    if (menuPictures_) MakeMenuPictures();
 }
 
 void TzForm::SetButtonSize(int buttonSize) {
@@ -279,7 +281,18 @@ void TzForm::CreateMenus() {
     }
     SelectShape(OverlayShape::Rectangle);
     popupMenu2_ = MakePopupMenu(kTrayMenu);
-    menuPictures_ = std::make_unique<MenuPictures>(imageList1_.Get(), kMenuImageSize);
+    MakeMenuPictures();
+}
+
+void TzForm::MakeMenuPictures() {
+    // The menus' pictures drawn at the window's scale, pixel for pixel; the
+    // previous ones go once the menus draw with the new.
+    const ImageListContents contents = MainImageList(1);
+    UniqueImageList images = MakeImageList(ScaleForWindow(Handle(), contents.size), contents.icons);
+    // The Products item shows the products picture, as in ImageList1.
+    ImageList_Copy(images.Get(), Tag(Command::Products), images.Get(), 14, ILCF_MOVE);
+    menuPictures_ = std::make_unique<MenuPictures>(images.Get(), kMenuImageSize);
+    menuImages_ = std::move(images);
 }
 
 void TzForm::ReadWindowSettings(SettingsProblems& problems) {

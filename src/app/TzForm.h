@@ -52,6 +52,8 @@ public:
     // What the toolbar on screen does not need, made once it shows: the tray
     // icon and the menus with their pictures.
     void CreateTrayAndMenus();
+    // The pictures the tray and Shape menus draw, at the window's scale.
+    HIMAGELIST MenuImages() const { return menuImages_.Get(); }
     void ShowToolbar();
     void QuitFromMessage();
     void FitToToolbar();
@@ -97,6 +99,7 @@ private:
 
     void CreateToolBar();
     void CreateMenus();
+    void MakeMenuPictures();
     void ReadWindowSettings(SettingsProblems& problems);
     void LoadHookLibrary();
     void ReadHotKeyTable(SettingsProblems& problems);
@@ -131,6 +134,7 @@ private:
     UniqueImageList imageList4_;  // 32 x 32: output chooser
     UniqueMenu popupMenu1_;       // shapes
     UniqueMenu popupMenu2_;       // tray
+    UniqueImageList menuImages_;  // ImageList1's pictures at the window's scale, for the menus
     std::unique_ptr<MenuPictures> menuPictures_;
     std::unique_ptr<TCoolTrayIcon> TrayIcon;
     bool tiFirst_ = false;
