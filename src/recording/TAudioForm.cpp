@@ -36,6 +36,8 @@ TAudioForm::TAudioForm(HIMAGELIST images) {
     CreateHandle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, kTitle, WS_POPUP | WS_CAPTION, CW_USEDEFAULT,
                  CW_USEDEFAULT, ScaleForWindow(nullptr, 400), ScaleForWindow(nullptr, 80));
     toolBar1_ = CreateToolbar(Handle(), images, kButtonWidth, kButtons);
+    // Fitted from the start, as it shows, so a change of scale finds it so.
+    FitWindowToToolbar(Handle(), toolBar1_);
     tempAudioPath_ = App().UserDataFolder + L"temp.wav";
     FormCreate();
     RegisterKeyPreview(this);
@@ -158,6 +160,15 @@ LRESULT TAudioForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == kTimer1) Timer1Timer();
             return 0;
         case kFileFull: FileFull(); return 0;
+        case WM_DPICHANGED: {
+            const int fromDpi = WindowDpi(Handle());
+            DefaultHandling(msg, wp, lp);
+            // The bar's pictures (ImageList4's), font and buttons at the new scale.
+            const ImageListContents pictures = MainImageList(4);
+            ScaleBarWindow(Handle(), toolBar1_, fromDpi, kButtonWidth, pictures.size, pictures.icons, scaledImages_,
+                           scaledFont_);
+            return 0;
+        }
         case WM_CLOSE: FormCloseQuery(); return 0;
         default: return DefaultHandling(msg, wp, lp);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "recording/ElapsedTime.h"
+#include "ui/Handles.h"
 #include "ui/Ui.h"
 #include "ui/Window.h"
 
@@ -43,6 +44,9 @@ private:
     void EnableButtons(bool record, bool stop, bool fileActions, bool options);
 
     HWND toolBar1_ = nullptr;
+    // Pictures and font of the bar once it has moved to another scale.
+    UniqueImageList scaledImages_;
+    UniqueFont scaledFont_;
     std::wstring tempAudioPath_;
     TakeClock takeTime_;
 };

@@ -5,6 +5,7 @@
 
 #include "app/HotKeyDecision.h"
 #include "recording/ElapsedTime.h"
+#include "ui/Handles.h"
 #include "ui/Ui.h"
 #include "ui/Window.h"
 
@@ -67,6 +68,9 @@ private:
     void EnableButton(int id, bool enabled);
 
     HWND toolBar1_ = nullptr;
+    // Pictures and font of the bar once it has moved to another scale.
+    UniqueImageList scaledImages_;
+    UniqueFont scaledFont_;
     std::wstring TempVideoPath;
     std::wstring LastSavedVideoPath;  // empty: nothing saved in this run
     int StopClickCount = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/AppIcons.h"
 #include "ui/Monitors.h"
 #include "ui/ToolbarFit.h"
 #include "ui/Ui.h"
@@ -67,6 +68,14 @@ void ScaleToolbar(HWND toolbar, int fromDpi, int buttonWidth, HIMAGELIST images,
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     InvalidateRect(toolbar, nullptr, TRUE);
     font = std::move(newFont);
+}
+
+void ScaleBarWindow(HWND window, HWND toolbar, int fromDpi, int buttonWidth, int size96,
+                    std::span<const IconId> icons, UniqueImageList& images, UniqueFont& font) {
+    UniqueImageList made = MakeImageList(ScaleForWindow(window, size96), icons);
+    ScaleToolbar(toolbar, fromDpi, buttonWidth, made.Get(), font);
+    images = std::move(made);
+    FitWindowToToolbar(window, toolbar);
 }
 
 void FitWindowToToolbar(HWND window, HWND toolbar) {

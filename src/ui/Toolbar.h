@@ -5,6 +5,7 @@
 #include <span>
 
 #include "ui/Handles.h"
+#include "ui/IconArt.h"
 #include "ui/MonitorLayout.h"
 
 namespace hsc {
@@ -26,6 +27,14 @@ HWND CreateToolbar(HWND parent, HIMAGELIST images, int buttonWidth, std::span<co
 // scaled, and its separators keep their share. Buttons given a width of their
 // own are the caller's.
 void ScaleToolbar(HWND toolbar, int fromDpi, int buttonWidth, HIMAGELIST images, UniqueFont& font);
+
+// A bar window (one whose content is a CreateToolbar toolbar) after its
+// WM_DPICHANGED: the toolbar shows `icons` drawn again at size96 scaled to the
+// window's scale (`images` owns them, the previous ones going once the toolbar
+// has the new), its font and buttons made again as ScaleToolbar does, and the
+// window fitted to it.
+void ScaleBarWindow(HWND window, HWND toolbar, int fromDpi, int buttonWidth, int size96,
+                    std::span<const IconId> icons, UniqueImageList& images, UniqueFont& font);
 
 // Applies FitToToolbar: the toolbar to its visible buttons, the window to the toolbar.
 void FitWindowToToolbar(HWND window, HWND toolbar);
