@@ -109,8 +109,8 @@ HWND TTextForm::OnInitDialog() {
     for (int i = 0; i < 3; ++i) {
         alignButtons_[i] = AddControl(WC_BUTTONW, nullptr, WS_TABSTOP | BS_OWNERDRAW,
                                       {kRightColumn + 16 * i, 45, 15, 13}, kFirstAlignId + i);
-        alignIcons_[i] = MakeIcon(kAlignIcons[i], kAlignIconSize);
     }
+    MakeAlignIcons();
     AddStyleButtons();
 
     AddControl(WC_STATICW, L"Background Opacity:", SS_LEFT, {7, 85, 100, 8});
@@ -140,6 +140,17 @@ HWND TTextForm::OnInitDialog() {
                                kSaveDefaultsId);
     AddControl(WC_BUTTONW, L"Close", WS_TABSTOP | BS_PUSHBUTTON, {109, 215, 50, 14}, kCloseId);
     return memo_;
+}
+
+void TTextForm::MakeAlignIcons() {
+    // Drawn at the window's scale, pixel for pixel.
+    for (std::size_t i = 0; i < alignIcons_.size(); ++i)
+        alignIcons_[i] = MakeIcon(kAlignIcons[i], ScaleForWindow(Handle(), kAlignIconSize));
+}
+
+void TTextForm::OnScaleChanged(int /*fromDpi*/) {
+    MakeAlignIcons();
+    for (HWND button : alignButtons_) InvalidateRect(button, nullptr, TRUE);
 }
 
 void TTextForm::AddFigureButtons() {

@@ -24,12 +24,16 @@ public:
     // Shows the window beside the box (screen pixels), the text selected for typing.
     void ShowBeside(const Rect& box) override;
     void Close() override;
+    // The alignment button's picture (0 left, 1 centre, 2 right), drawn at the window's scale.
+    HICON AlignIcon(int align) const { return alignIcons_[static_cast<std::size_t>(align)].Get(); }
 
 private:
     enum Colour { kBackColour, kShadowColour, kOutlineColour };
 
     HWND OnInitDialog() override;
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnScaleChanged(int fromDpi) override;
+    void MakeAlignIcons();
     void AddFigureButtons();
     void AddStyleButtons();
 
