@@ -6,21 +6,30 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/TzForm.h"
 #include "capture/CaptureCommands.h"
 #include "capture/TAsk.h"
 #include "capture/TCaptureForm.h"
+#include "editor/TColorForm.h"
 #include "editor/TEditor.h"
+#include "editor/TResizeForm.h"
+#include "effects/TBorderForm.h"
+#include "effects/TTextForm.h"
 #include "image/GdiImage.h"
+#include "recording/TAudioForm.h"
 #include "recording/TVideoAsk.h"
 #include "recording/TVideoForm.h"
 #include "settings/TConfig.h"
 #include "settings/TConfigIds.h"
 #include "settings/UserData.h"
+#include "ui/Handles.h"
 #include "ui/Monitors.h"
 #include "ui/Toolbar.h"
 #include "ui/Ui.h"
@@ -299,7 +308,8 @@ struct ControlLook {
     int buttonWidth = 0;
     int buttonHeight = 0;
     LONG fontHeight = 0;
-    Rect place;  // in its parent
+    int captionWidth = 0;  // a toolbar's widest caption in its font
+    Rect place;            // in its parent
 };
 
 ControlLook LookOf(HWND control) {
@@ -320,6 +330,20 @@ ControlLook LookOf(HWND control) {
         const auto size = static_cast<DWORD>(SendMessageW(control, TB_GETBUTTONSIZE, 0, 0));
         look.buttonWidth = LOWORD(size);
         look.buttonHeight = HIWORD(size);
+        WindowDC dc(control);
+        ScopedSelect font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        const int count = static_cast<int>(SendMessageW(control, TB_BUTTONCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            TBBUTTON button{};
+            SendMessageW(control, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
+            wchar_t caption[128] = {};
+            const int length = static_cast<int>(
+                SendMessageW(control, TB_GETBUTTONTEXTW, static_cast<WPARAM>(button.idCommand),
+                             reinterpret_cast<LPARAM>(caption)));
+            SIZE extent{};
+            if (length > 0 && GetTextExtentPoint32W(dc.Get(), caption, length, &extent))
+                look.captionWidth = std::max(look.captionWidth, static_cast<int>(extent.cx));
+        }
     }
     return look;
 }
@@ -333,11 +357,58 @@ RECT ScaledRect(const RECT& r, int dpi, int fromDpi) {
             r.top + MulDiv(r.bottom - r.top, dpi, fromDpi)};
 }
 
+// The window sent 150 % and then 100 %: the control's pictures and font
+// exactly 1.5 times as large, its buttons measured again, a dialog's control
+// moved in the ratio; and back at 100 % every measure what it was. A
+// toolbar whose widest caption sets its buttons' width is captionWide.
+void ExpectMadeAgainAtTheNewScale(HWND window, HWND control, bool laidOutInRatio, bool captionWide = false) {
+    ASSERT_TRUE(control);
+    RECT at100;
+    GetWindowRect(window, &at100);
+    const ControlLook before = LookOf(control);
+    ASSERT_NE(before.fontHeight, 0);
+    ASSERT_TRUE(before.buttonWidth == 0 || before.iconSize > 0) << "a toolbar without pictures";
+
+    SendScale(window, 144, ScaledRect(at100, 144, 96));
+    const ControlLook scaled = LookOf(control);
+    // Pictures drawn at the new size and fonts made at the new height, exactly.
+    EXPECT_EQ(scaled.iconSize, MulDiv(before.iconSize, 144, 96));
+    EXPECT_EQ(scaled.fontHeight, MulDiv(before.fontHeight, 144, 96));
+    // Buttons measured again: captions need not grow in the exact ratio,
+    // and the toolbar's own margins stay.
+    EXPECT_NEAR(scaled.buttonHeight, MulDiv(before.buttonHeight, 144, 96), before.buttonHeight / 10 + 2);
+    if (captionWide) {
+        // As wide as the widest caption in the new font, with the same margins.
+        EXPECT_GT(scaled.captionWidth, before.captionWidth);
+        EXPECT_NEAR(scaled.buttonWidth - scaled.captionWidth, before.buttonWidth - before.captionWidth, 1);
+    } else {
+        EXPECT_NEAR(scaled.buttonWidth, MulDiv(before.buttonWidth, 144, 96), before.buttonWidth / 10 + 2);
+    }
+    if (laidOutInRatio) {
+        EXPECT_NEAR(scaled.place.left, MulDiv(before.place.left, 144, 96), 1);
+        EXPECT_NEAR(scaled.place.top, MulDiv(before.place.top, 144, 96), 1);
+        EXPECT_NEAR(scaled.place.Width(), MulDiv(before.place.Width(), 144, 96), 1);
+        EXPECT_NEAR(scaled.place.Height(), MulDiv(before.place.Height(), 144, 96), 1);
+    }
+
+    // Back at 100 %, every measure is what it was.
+    SendScale(window, 96, at100);
+    const ControlLook after = LookOf(control);
+    EXPECT_EQ(after.iconSize, before.iconSize);
+    EXPECT_EQ(after.fontHeight, before.fontHeight);
+    EXPECT_EQ(after.buttonWidth, before.buttonWidth);
+    EXPECT_EQ(after.buttonHeight, before.buttonHeight);
+    EXPECT_EQ(after.place, before.place);
+}
+
 TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
     HWND toolbar = App().MainForm().Handle();
     HWND chooser = App().Ask().Handle();
     HWND library = App().Editor().Handle();
     HWND options = App().Options().Handle();
+    HWND videoBar = App().VideoAsk().Handle();
+    HWND audio = App().AudioForm().Handle();
+    TTextForm text(library);
     HWND libraryTools = FindWindowExW(library, nullptr, TOOLBARCLASSNAMEW, nullptr);
     HWND outputBar = FindWindowExW(options, nullptr, TOOLBARCLASSNAMEW, nullptr);
     while (outputBar && GetDlgCtrlID(outputBar) != 0)  // the capture bars have ids
@@ -346,7 +417,8 @@ TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
         const char* name;
         HWND window;
         HWND control;
-        bool laidOutInRatio;  // a dialog's control keeps its place in the ratio of the scales
+        bool laidOutInRatio;     // a dialog's control keeps its place in the ratio of the scales
+        bool captionWide = false;  // the widest caption sets the buttons' width
     } cases[] = {
         {"main toolbar", toolbar, FindWindowExW(toolbar, nullptr, TOOLBARCLASSNAMEW, nullptr), false},
         {"output chooser", chooser, FindWindowExW(chooser, nullptr, TOOLBARCLASSNAMEW, nullptr), false},
@@ -354,41 +426,117 @@ TEST_F(MonitorsTest, WindowsAreMadeAgainAtTheNewScale) {
         {"library edit tools", library, FindWindowExW(library, libraryTools, TOOLBARCLASSNAMEW, nullptr), false},
         {"options OK", options, GetDlgItem(options, config_ids::kOk), true},
         {"options output bar", options, outputBar, true},
+        {"video bar", videoBar, FindWindowExW(videoBar, nullptr, TOOLBARCLASSNAMEW, nullptr), false, true},
+        {"audio window", audio, FindWindowExW(audio, nullptr, TOOLBARCLASSNAMEW, nullptr), false, true},
+        {"text Close", text.Handle(), FindWindowExW(text.Handle(), nullptr, WC_BUTTONW, L"Close"), true},
+        {"text B", text.Handle(), FindWindowExW(text.Handle(), nullptr, WC_BUTTONW, L"B"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.control);
+        ExpectMadeAgainAtTheNewScale(c.window, c.control, c.laidOutInRatio, c.captionWide);
+    }
+}
+
+// The dialogs that exist only while they show: measured from inside their
+// own message loop, then cancelled.
+TEST_F(MonitorsTest, ModalDialogsAreLaidOutAgainAtTheNewScale) {
+    HWND owner = App().Editor().Handle();
+    struct Case {
+        const wchar_t* title;
+        std::function<void()> open;
+    } cases[] = {
+        {L"ResizeForm",
+         [&] {
+             TResizeForm dialog;
+             int width = 200, height = 100;
+             EXPECT_FALSE(dialog.AskNewSize(owner, width, height));
+         }},
+        {L"Color balance",
+         [&] {
+             TColorForm dialog;
+             dialog.AskColorBalance(owner, Image(40, 30));
+         }},
+        {L"BorderForm",
+         [&] {
+             TBorderForm dialog;
+             Image picture(40, 30);
+             EXPECT_FALSE(dialog.ApplyBorderEffect(owner, picture));
+         }},
+    };
+    static const wchar_t* title = nullptr;
+    static int measured = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.title)));
+        title = c.title;
+        measured = 0;
+        // A thread timer runs in the dialog's own loop once it shows.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND dialog = FindWindowW(L"#32770", title);
+            if (!dialog || !IsWindowVisible(dialog)) return;
+            KillTimer(nullptr, id);
+            ExpectMadeAgainAtTheNewScale(dialog, FindWindowExW(dialog, nullptr, WC_BUTTONW, L"OK"), true);
+            ++measured;
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_NE(timer, 0u);
+        c.open();
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(measured, 1);
+    }
+}
+
+int IconSize(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// Pictures drawn outside toolbars: the tray and Shape menus' (with the size
+// their items ask for) and the text window's alignment buttons'.
+TEST_F(MonitorsTest, PicturesBesideTheToolbarsAreDrawnAtTheNewScale) {
+    TzForm& form = App().MainForm();
+    TTextForm text(App().Editor().Handle());
+    auto menuItemSize = [&] {
+        MEASUREITEMSTRUCT item{};
+        item.CtlType = ODT_MENU;
+        item.itemData = 1;
+        EXPECT_TRUE(SendMessageW(form.Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.itemWidth, item.itemHeight);
+        return static_cast<int>(item.itemHeight);
+    };
+    auto menuPictureSize = [&] {
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(ImageList_GetIconSize(form.MenuImages(), &cx, &cy));
+        EXPECT_EQ(cx, cy);
+        return cx;
+    };
+    struct Case {
+        const char* name;
+        HWND window;
+        std::function<int()> size;
+    } cases[] = {
+        {"menu item", form.Handle(), menuItemSize},
+        {"menu picture", form.Handle(), menuPictureSize},
+        {"text align left", text.Handle(), [&] { return IconSize(text.AlignIcon(0)); }},
+        {"text align right", text.Handle(), [&] { return IconSize(text.AlignIcon(2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         RECT at100;
         GetWindowRect(c.window, &at100);
-        const ControlLook before = LookOf(c.control);
-        ASSERT_NE(before.fontHeight, 0);
-        ASSERT_TRUE(before.buttonWidth == 0 || before.iconSize > 0) << "a toolbar without pictures";
-
+        const int before = c.size();
+        ASSERT_GT(before, 0);
         SendScale(c.window, 144, ScaledRect(at100, 144, 96));
-        const ControlLook scaled = LookOf(c.control);
-        // Pictures drawn at the new size and fonts made at the new height, exactly.
-        EXPECT_EQ(scaled.iconSize, MulDiv(before.iconSize, 144, 96));
-        EXPECT_EQ(scaled.fontHeight, MulDiv(before.fontHeight, 144, 96));
-        // Buttons measured again: captions need not grow in the exact ratio,
-        // and the toolbar's own margins stay.
-        EXPECT_NEAR(scaled.buttonHeight, MulDiv(before.buttonHeight, 144, 96), before.buttonHeight / 10 + 2);
-        EXPECT_NEAR(scaled.buttonWidth, MulDiv(before.buttonWidth, 144, 96), before.buttonWidth / 10 + 2);
-        if (c.laidOutInRatio) {
-            EXPECT_NEAR(scaled.place.left, MulDiv(before.place.left, 144, 96), 1);
-            EXPECT_NEAR(scaled.place.top, MulDiv(before.place.top, 144, 96), 1);
-            EXPECT_NEAR(scaled.place.Width(), MulDiv(before.place.Width(), 144, 96), 1);
-            EXPECT_NEAR(scaled.place.Height(), MulDiv(before.place.Height(), 144, 96), 1);
-        }
-
-        // Back at 100 %, every measure is what it was.
+        EXPECT_EQ(c.size(), MulDiv(before, 144, 96));
         SendScale(c.window, 96, at100);
-        const ControlLook after = LookOf(c.control);
-        EXPECT_EQ(after.iconSize, before.iconSize);
-        EXPECT_EQ(after.fontHeight, before.fontHeight);
-        EXPECT_EQ(after.buttonWidth, before.buttonWidth);
-        EXPECT_EQ(after.buttonHeight, before.buttonHeight);
-        EXPECT_EQ(after.place, before.place);
+        EXPECT_EQ(c.size(), before);
     }
+    // The menu items are the size of their pictures.
+    EXPECT_EQ(menuItemSize(), menuPictureSize());
 }
 
 }  // namespace
