@@ -1,10 +1,10 @@
 # Windows build, with MinGW-w64 (the cross build of scripts/build.sh) or with
 # MSVC on Windows: the program, the hook library, the Win32 tests and the test helpers.
 #
-# HSC_GEN_DIR holds the assets the native build generates (icon, shutter sound).
+# HSC_GEN_DIR holds the assets the native build generates (icon, shutter sound, toolbar pictures).
 # Left empty, the generator is built here and run on this machine (or through
 # the toolchain's emulator).
-set(HSC_GEN_DIR "" CACHE PATH "generated assets (app.ico, Camera.wav); empty: generate them here")
+set(HSC_GEN_DIR "" CACHE PATH "generated assets (app.ico, Camera.wav, icons.bin); empty: generate them here")
 set(HSC_DIST_DIR "${CMAKE_SOURCE_DIR}/dist" CACHE PATH "program folder to lay out")
 # GoogleTest is built from its sources with this toolchain when this names them
 # (Debian's googletest package puts them there); otherwise find_package(GTest)
@@ -35,12 +35,12 @@ if(NOT HSC_GEN_DIR)
   add_executable(make_assets ${CMAKE_SOURCE_DIR}/tools/make_assets.cpp)
   target_link_libraries(make_assets PRIVATE logic)
   target_link_options(make_assets PRIVATE ${STATIC_RUNTIME})
-  add_custom_command(OUTPUT ${HSC_GEN_DIR}/app.ico ${HSC_GEN_DIR}/Camera.wav
+  add_custom_command(OUTPUT ${HSC_GEN_DIR}/app.ico ${HSC_GEN_DIR}/Camera.wav ${HSC_GEN_DIR}/icons.bin
     COMMAND ${CMAKE_COMMAND} -E make_directory ${HSC_GEN_DIR}
     COMMAND make_assets ${HSC_GEN_DIR}
     DEPENDS make_assets
     COMMENT "Generating the icon and the shutter sound")
-  add_custom_target(assets DEPENDS ${HSC_GEN_DIR}/app.ico ${HSC_GEN_DIR}/Camera.wav)
+  add_custom_target(assets DEPENDS ${HSC_GEN_DIR}/app.ico ${HSC_GEN_DIR}/Camera.wav ${HSC_GEN_DIR}/icons.bin)
 endif()
 
 set(ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
@@ -65,7 +65,7 @@ if(TARGET assets)
 endif()
 target_link_libraries(ScreenCapture PRIVATE platform)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/ScreenCapture.rc PROPERTIES
-  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest;${CMAKE_SOURCE_DIR}/res/VersionInfo.rci")
+  OBJECT_DEPENDS "${HSC_GEN_DIR}/app.ico;${HSC_GEN_DIR}/icons.bin;${CMAKE_SOURCE_DIR}/res/ScreenCapture.manifest;${CMAKE_SOURCE_DIR}/res/VersionInfo.rci")
 target_include_directories(ScreenCapture PRIVATE ${HSC_GEN_DIR} ${CMAKE_SOURCE_DIR}/res
                            ${CMAKE_BINARY_DIR}/generated)
 

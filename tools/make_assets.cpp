@@ -1,5 +1,5 @@
 // Writes the files the build embeds or ships, all made by the program's own code:
-//   make_assets <outdir>  ->  <outdir>/app.ico, <outdir>/Camera.wav
+//   make_assets <outdir>  ->  <outdir>/app.ico, <outdir>/Camera.wav, <outdir>/icons.bin
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +9,7 @@
 #include "recording/WavFile.h"
 #include "ui/IcoFile.h"
 #include "ui/IconArt.h"
+#include "ui/PrebuiltIcons.h"
 
 namespace {
 
@@ -33,5 +34,8 @@ int main(int argc, char** argv) {
     const int rate = 22050;
     bool ok = WriteFile(dir + "/app.ico", hsc::MakeIco(images));
     ok = WriteFile(dir + "/Camera.wav", hsc::MakeWav(hsc::ShutterSound(rate), rate, 1)) && ok;
+    // The toolbar's pictures, so that the first window shows without drawing them.
+    ok = WriteFile(dir + "/icons.bin",
+                   hsc::MakePrebuiltIcons(hsc::MainImageList(2).icons, hsc::kPrebuiltIconSizes)) && ok;
     return ok ? 0 : 1;
 }

@@ -4,13 +4,35 @@
 #include "ui/AppIcons.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
 #include "image/GdiImage.h"
+#include "ui/PrebuiltIcons.h"
 
 namespace hsc {
 namespace {
+
+// The pictures the build drew into the program's resources; empty in a program without them.
+std::span<const std::uint8_t> PrebuiltIcons() {
+    static const std::span<const std::uint8_t> table = [] {
+        const HRSRC found = FindResourceW(nullptr, L"PREBUILT_ICONS", MAKEINTRESOURCEW(10));  // RT_RCDATA
+        const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        if (!bytes) return std::span<const std::uint8_t>();
+        return std::span(static_cast<const std::uint8_t*>(bytes), SizeofResource(nullptr, found));
+    }();
+    return table;
+}
+
+// The picture, from the resources when the build drew it at that size.
+std::vector<std::uint32_t> IconPixels(IconId id, int size) {
+    if (std::optional<std::vector<std::uint32_t>> prebuilt = FindPrebuiltIcon(PrebuiltIcons(), id, size))
+        return std::move(*prebuilt);
+    return DrawIcon(id, size);
+}
 
 UniqueBitmap ColorBitmap(const std::vector<std::uint32_t>& pixels, int size) {
     const BITMAPINFO info = TopDownBitmapInfo(size, size, 32);  // top-down, as the pixels are
@@ -42,14 +64,14 @@ UniqueBitmap MaskBitmap(const std::vector<std::uint32_t>& pixels, int size) {
 }  // namespace
 
 UniqueBitmap MakeIconBitmap(IconId id, int size) {
-    return ColorBitmap(DrawIcon(id, size), size);
+    return ColorBitmap(IconPixels(id, size), size);
 }
 
 UniqueImageList MakeImageList(int size, std::span<const IconId> icons) {
     UniqueImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, static_cast<int>(icons.size()), 0));
     if (!list) throw std::runtime_error("Cannot create an image list");
     for (IconId id : icons) {
-        std::vector<std::uint32_t> pixels = DrawIcon(id, size);
+        std::vector<std::uint32_t> pixels = IconPixels(id, size);
         UniqueBitmap color = ColorBitmap(pixels, size);
         UniqueBitmap mask = MaskBitmap(pixels, size);
         if (ImageList_Add(list.Get(), color.Get(), mask.Get()) < 0)
@@ -64,7 +86,7 @@ UniqueImageList MakeImageList(int listNumber) {
 }
 
 UniqueIcon MakeIcon(IconId id, int size) {
-    std::vector<std::uint32_t> pixels = DrawIcon(id, size);
+    std::vector<std::uint32_t> pixels = IconPixels(id, size);
     UniqueBitmap color = ColorBitmap(pixels, size);
     UniqueBitmap mask = MaskBitmap(pixels, size);
     ICONINFO info{};

@@ -97,7 +97,7 @@ std::vector<std::uint32_t> DrawIcon(IconId id, int size);
 //     0 Editor, 1 Print, 2 Clipboard, 3 Delete, 4 Save, 5 Mail, 6 Ask,
 //     7 Folder (Later, Open File, Directory), 8 Stop, 9 Record, 10 Options,
 //     11 Tools, 12 Temp, 13 Play, 14 Later, 15 Volume, 16 Help, 17 Exit,
-//     18 Full Screen (region), 19 Restart.
+//     18 Full Screen (region), 19 Restart, 20 Pause.
 struct ImageListContents {
     int size;
     std::span<const IconId> icons;

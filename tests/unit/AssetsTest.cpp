@@ -12,6 +12,7 @@
 #include "recording/WavFile.h"
 #include "ui/IcoFile.h"
 #include "ui/IconArt.h"
+#include "ui/PrebuiltIcons.h"
 
 #include "ByteReaders.h"
 #include "PngDecoder.h"
@@ -267,3 +268,22 @@ TEST(IconArt, ListsHaveTheirSizesAndThePicturesTheWindowsUse) {
 }
 
 }  // namespace
+
+TEST(PrebuiltIcons, HoldTheToolbarsPicturesExactlyAsDrawnAndNothingElse) {
+    const std::span<const IconId> toolbar = MainImageList(2).icons;
+    const std::vector<std::uint8_t> table = MakePrebuiltIcons(toolbar, kPrebuiltIconSizes);
+    for (int size : kPrebuiltIconSizes)
+        for (IconId id : toolbar) {
+            const auto found = FindPrebuiltIcon(table, id, size);
+            ASSERT_TRUE(found.has_value()) << static_cast<int>(id) << " at " << size;
+            EXPECT_EQ(*found, DrawIcon(id, size)) << static_cast<int>(id) << " at " << size;
+        }
+    // Another size or picture is drawn when needed, never taken from a neighbour.
+    EXPECT_FALSE(FindPrebuiltIcon(table, toolbar[0], 36).has_value());
+    EXPECT_FALSE(FindPrebuiltIcon(table, IconId::Pause, 32).has_value());
+    // A table cut short holds only its whole pictures.
+    const std::span<const std::uint8_t> cut(table.data(), 4 + 24 * 24 * 4 + 10);
+    EXPECT_TRUE(FindPrebuiltIcon(cut, toolbar[0], 24).has_value());
+    EXPECT_FALSE(FindPrebuiltIcon(cut, toolbar[1], 24).has_value());
+    EXPECT_FALSE(FindPrebuiltIcon({}, toolbar[0], 24).has_value());
+}
