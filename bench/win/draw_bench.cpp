@@ -43,6 +43,7 @@ double Median(std::vector<double> values) {
 struct Kind {
     const char* name;
     hsc::Drawing drawing;
+    bool render;
     std::vector<double> times;
 };
 
@@ -63,23 +64,31 @@ int wmain(int argc, wchar_t** argv) {
     style.strength = hsc::kMaxRedactStrength;
     const hsc::Size size{capture.width, capture.height};
     std::vector<Kind> kinds = {
-        {"copy", Made(hsc::DrawTool::Blur, {600, 300}, {1200, 700}), {}},
-        {"blur", Made(hsc::DrawTool::Blur, {600, 300}, {1200, 700}), {}},
-        {"pixelate", Made(hsc::DrawTool::Pixelate, {600, 300}, {1200, 700}), {}},
-        {"arrow", Made(hsc::DrawTool::Arrow, {600, 300}, {1200, 600}), {}},
+        {"copy", Made(hsc::DrawTool::Blur, {600, 300}, {1200, 700}), false, {}},
+        {"copy_kept", Made(hsc::DrawTool::Blur, {600, 300}, {1200, 700}), false, {}},
+        {"blur", Made(hsc::DrawTool::Blur, {600, 300}, {1200, 700}), true, {}},
+        {"pixelate", Made(hsc::DrawTool::Pixelate, {600, 300}, {1200, 700}), true, {}},
+        {"arrow", Made(hsc::DrawTool::Arrow, {600, 300}, {1200, 600}), true, {}},
     };
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
+    // Each kind's preview keeps its memory from one redraw to the next, as the
+    // editor's does between drag steps; the baseline copies into new memory.
+    std::vector<hsc::Image> kept(kinds.size());
     for (int run = -1; run < runs; ++run) {  // run -1 warms up (and starts GDI+) and is not counted
         std::string line = "run";
-        for (Kind& kind : kinds) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            Kind& kind = kinds[k];
             const hsc::Rect area = hsc::DrawingBounds(kind.drawing, size);
-            const bool copyOnly = kind.times.data() == kinds.front().times.data();
             LARGE_INTEGER start{}, end{};
             QueryPerformanceCounter(&start);
             for (int i = 0; i < kRedrawsPerRun; ++i) {
-                hsc::Image part = hsc::CopyArea(capture, area);
-                if (!copyOnly) hsc::RenderDrawing(part, {area.left, area.top}, kind.drawing, style);
+                if (k == 0) {
+                    hsc::Image part = hsc::CopyArea(capture, area);
+                    continue;
+                }
+                hsc::CopyAreaInto(capture, area, kept[k]);
+                if (kind.render) hsc::RenderDrawing(kept[k], {area.left, area.top}, kind.drawing, style);
             }
             QueryPerformanceCounter(&end);
             const double ms = Milliseconds(start, end, frequency) / kRedrawsPerRun;

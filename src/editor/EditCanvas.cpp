@@ -376,11 +376,26 @@ void CanvasUndone(EditCanvasState& state) {
 }
 
 Image CopyArea(const Image& picture, const Rect& area) {
+    Image part;
+    CopyAreaInto(picture, area, part);
+    return part;
+}
+
+void CopyAreaInto(const Image& picture, const Rect& area, Image& part) {
     const Rect inside = Intersection(area, {0, 0, picture.width, picture.height});
-    Image part(inside.Width(), inside.Height());
+    part.width = std::max(inside.Width(), 0);
+    part.height = std::max(inside.Height(), 0);
+    // A smaller part keeps its memory; a larger one grows it.
+    part.pixels.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
     for (int y = 0; y < part.height; ++y)
         std::copy_n(picture.Row(inside.top + y) + inside.left, part.width, part.Row(y));
-    return part;
+}
+
+Rect FigureRepaintArea(const Rect& before, const Rect& now) {
+    if (before.Empty()) return now;
+    if (now.Empty()) return before;
+    return {std::min(before.left, now.left), std::min(before.top, now.top), std::max(before.right, now.right),
+            std::max(before.bottom, now.bottom)};
 }
 
 void PasteArea(Image& picture, const Image& part, Point at) {

@@ -140,6 +140,12 @@ void CanvasUndone(EditCanvasState& state);
 // The pixels of the picture inside the area (clipped to the picture): a crop,
 // and the picture under a text box.
 Image CopyArea(const Image& picture, const Rect& area);
+// The same pixels copied into part, whose memory is kept when it holds them
+// already: a drawing's preview copies on every drag step without new memory.
+void CopyAreaInto(const Image& picture, const Rect& area, Image& part);
+// What the picture area repaints when a figure shown at before moves to now:
+// both rectangles, so the old one's pixels are painted without it.
+Rect FigureRepaintArea(const Rect& before, const Rect& now);
 // Puts the part over the picture with its top-left pixel at the point; what
 // falls off the picture is left out.
 void PasteArea(Image& picture, const Image& part, Point at);

@@ -229,9 +229,9 @@ private:
     // The picture under the text box (TextBoxBackground) and the text figure drawn on a copy of it.
     Image textBoxBackground_;
     Image textFigure_;
-    // The pixels the pending drawing may change (DrawingArea), and the drawing over a copy of them.
+    // The pixels the pending drawing may change (DrawingArea), and the drawing
+    // over a copy of them; its memory is kept from one drag step to the next.
     Rect drawingArea_;
-    Image drawingBackground_;
     Image drawingFigure_;
     DrawStyle drawStyle_;
     NoTextFigureTool noTextTool_;

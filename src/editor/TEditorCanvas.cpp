@@ -161,7 +161,9 @@ void TEditor::ApplyText() {
 void TEditor::ApplyDrawing() {
     const Rect area = drawingArea_;
     const Image figure = std::move(drawingFigure_);
-    const Image background = std::move(drawingBackground_);
+    // The picture is as it was while the drawing was pending: what it has
+    // under the drawing is taken now, once, and not on every drag step.
+    const Image background = CopyArea(picture_, area);
     ApplyCanvasResult(ApplyEdit(canvas_));
     ShowEditMode();
     PasteFigure(area, figure, background);
@@ -182,15 +184,14 @@ void TEditor::RedrawDrawing() {
     if (!canvas_.drawing) {
         scrollBox1_->SetFigure(nullptr, {});
         drawingArea_ = {};
-        drawingBackground_ = Image();
         drawingFigure_ = Image();
         return;
     }
-    // Only the pixels the drawing may change are copied and drawn, so the
-    // preview keeps up with the pointer on a large capture.
+    // Only the pixels the drawing may change are copied and drawn, into the
+    // memory of the last drag step's preview, so the preview keeps up with
+    // the pointer on a large capture.
     drawingArea_ = DrawingBounds(*canvas_.drawing, SizeOf(picture_));
-    drawingBackground_ = CopyArea(picture_, drawingArea_);
-    drawingFigure_ = drawingBackground_;
+    CopyAreaInto(picture_, drawingArea_, drawingFigure_);
     RenderDrawing(drawingFigure_, {drawingArea_.left, drawingArea_.top}, *canvas_.drawing, drawStyle_);
     scrollBox1_->SetFigure(&drawingFigure_, {drawingArea_.left, drawingArea_.top});
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/EditCanvas.h"
 #include "editor/Zoom.h"
 #include "image/GdiImage.h"
 
@@ -56,14 +57,37 @@ void TPictureBox::SetBand(std::optional<Rect> band, bool handles) {
 
 void TPictureBox::SetHandles(std::vector<Point> handles) {
     if (handles == loneHandles_) return;
+    // The squares that go and the squares that come are painted anew, not the
+    // whole window: a drawing's ends move on every drag step.
+    const int half = kHandleSize / 2 + 1;
+    auto invalidate = [&](const std::vector<Point>& squares) {
+        for (Point h : squares) {
+            const POINT at = ToClient(h);
+            const RECT square{at.x - half, at.y - half, at.x + half + 1, at.y + half + 1};
+            InvalidateRect(Handle(), &square, FALSE);
+        }
+    };
+    invalidate(loneHandles_);
     loneHandles_ = std::move(handles);
-    InvalidateRect(Handle(), nullptr, FALSE);
+    invalidate(loneHandles_);
 }
 
 void TPictureBox::SetFigure(const Image* figure, Point at) {
+    const Rect before = figureArea_;
     figure_ = figure;
     figureAt_ = at;
-    InvalidateRect(Handle(), nullptr, FALSE);
+    figureArea_ = figure && !figure->Empty() ? Rect{at.x, at.y, at.x + figure->width, at.y + figure->height} : Rect{};
+    // Where the figure was and where it is now: on a drag step the rest of
+    // the window does not change.
+    InvalidatePictureArea(FigureRepaintArea(before, figureArea_));
+}
+
+void TPictureBox::InvalidatePictureArea(const Rect& area) {
+    if (area.Empty()) return;
+    const POINT from = ToClient({area.left, area.top});
+    const POINT to = ToClient({area.right, area.bottom});
+    const RECT r{from.x - 1, from.y - 1, to.x + 1, to.y + 1};
+    InvalidateRect(Handle(), &r, FALSE);
 }
 
 void TPictureBox::SetCursorShape(const wchar_t* cursorId) {

@@ -66,6 +66,9 @@ private:
     int ScrollTo(int bar, int position);
     Point ToPicture(LPARAM lp) const;
     POINT ToClient(Point at) const;
+    // Only the window's pixels over these picture pixels are painted anew
+    // (with a pixel more around, for the rounding of a zoom).
+    void InvalidatePictureArea(const Rect& area);
     void ButtonReleased();
 
     PictureEvents& events_;
@@ -81,6 +84,7 @@ private:
     std::vector<Point> loneHandles_;
     const Image* figure_ = nullptr;
     Point figureAt_;
+    Rect figureArea_;  // the picture pixels the figure covers, empty without one
     const wchar_t* cursor_ = IDC_ARROW;
     bool buttonHeld_ = false;
     HWND toolTip_ = nullptr;  // destroyed with this window, its owner

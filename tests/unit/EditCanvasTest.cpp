@@ -239,3 +239,38 @@ TEST(EditCanvas, CopyAreaTakesTheClippedPixelsAndPasteAreaPutsThemBack) {
     PasteArea(target, picture, {0, 0});
     EXPECT_EQ(target.pixels, picture.pixels);
 }
+
+TEST(EditCanvas, CopyAreaIntoKeepsTheMemoryOfALargerPartAndTakesTheSamePixels) {
+    Image picture(40, 30);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) picture.At(x, y) = Rgb(x, y, x ^ y);
+    // A drag that shrinks, moves off the picture's edge, grows back and goes.
+    const Rect steps[] = {{2, 3, 30, 25}, {10, 12, 20, 18}, {35, 20, 50, 40}, {1, 1, 39, 29}, {5, 5, 5, 9}};
+    Image part;
+    for (const Rect& area : steps) {
+        SCOPED_TRACE(area.left * 100 + area.top);
+        const std::size_t before = part.pixels.capacity();
+        const std::uint32_t* memory = part.pixels.data();
+        CopyAreaInto(picture, area, part);
+        const Image fresh = CopyArea(picture, area);
+        EXPECT_EQ(part.width, fresh.width);
+        EXPECT_EQ(part.height, fresh.height);
+        EXPECT_EQ(part.pixels, fresh.pixels);
+        if (fresh.pixels.size() <= before) EXPECT_EQ(part.pixels.data(), memory);
+    }
+}
+
+TEST(EditCanvas, FigureRepaintAreaCoversTheOldAndTheNewFigure) {
+    struct Case {
+        Rect before, now, repaint;
+    };
+    const Case cases[] = {
+        {{10, 10, 50, 40}, {30, 20, 80, 60}, {10, 10, 80, 60}},  // dragged down and right
+        {{30, 20, 80, 60}, {10, 10, 50, 40}, {10, 10, 80, 60}},  // and back
+        {{10, 10, 50, 40}, {20, 15, 30, 25}, {10, 10, 50, 40}},  // shrunk inside the old one
+        {{}, {5, 6, 7, 8}, {5, 6, 7, 8}},                        // the first step
+        {{5, 6, 7, 8}, {}, {5, 6, 7, 8}},                        // the figure went
+        {{90, 90, 95, 95}, {0, 0, 3, 3}, {0, 0, 95, 95}},        // far apart
+    };
+    for (const Case& c : cases) EXPECT_EQ(FigureRepaintArea(c.before, c.now), c.repaint);
+}
