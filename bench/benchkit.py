@@ -56,14 +56,17 @@ def captures_prefix(name, exe):
 
 
 @contextlib.contextmanager
-def pattern_screen(name, size, exes, settings):
-    """A private Xvfb display of that size showing pattern.exe, from a prefix of its
-    own in which the program is installed with the exes beside it and the settings
-    (file, section, key, value) preset; gives the prefix."""
-    display = harness.Display(size=size).start()
+def pattern_screen(name, size, exes, settings, monitors=1):
+    """A private display showing pattern.exe, from a prefix of its own in which the
+    program is installed with the exes beside it and the settings (file, section,
+    key, value) preset; gives the prefix. One monitor is an Xvfb display of that
+    size; more are that many monitors of that size side by side."""
+    width, height = size
+    display = (harness.Display(size=size) if monitors == 1 else
+               harness.MonitorsDisplay([(i * width, 0, width, height) for i in range(monitors)])).start()
     prefix = pattern = None
     try:
-        prefix = harness.Prefix(display, f"{name}-{size[0]}x{size[1]}")
+        prefix = harness.Prefix(display, f"{name}-{monitors}x{width}x{height}")
         prefix.install()
         for exe in (*exes, "pattern.exe"):
             shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir / exe)

@@ -20,42 +20,15 @@ Usage: bench/overlay.py [--runs N] [--rounds R] [--sizes 1280x800,1920x1080,2x19
 DIST_DIR as there)
 """
 
-import contextlib
-import shutil
 import statistics
 import sys
 
-from benchkit import ARTIFACTS, harness, pattern_screen, require_helpers, screen_options
+from benchkit import harness, pattern_screen, require_helpers, screen_options
 
 GOAL_RATIO = 2.0
 GOAL_RATIO_MONITORS = 1.5
 EXE = "overlay_bench.exe"
 TWO_FULL_HD = (2, 1920, 1080)
-
-
-@contextlib.contextmanager
-def pattern_monitors(name, count, size, exes, settings):
-    """As benchkit.pattern_screen, on `count` monitors of that size side by side."""
-    width, height = size
-    display = harness.MonitorsDisplay([(i * width, 0, width, height) for i in range(count)]).start()
-    prefix = pattern = None
-    try:
-        prefix = harness.Prefix(display, f"{name}-{count}x{width}x{height}")
-        prefix.install()
-        for exe in (*exes, "pattern.exe"):
-            shutil.copy2(harness.HELPERS_DIR / exe, prefix.program_dir / exe)
-        for file, section, key, value in settings:
-            prefix.preset_ini(file, section, key, value)
-        prefix.reset_wine()
-        pattern = harness.App(prefix, ARTIFACTS, "pattern", command=["wine", str(prefix.program_dir / "pattern.exe")])
-        prefix.driver.wait_window(harness.PATTERN_CLASS, "--visible")
-        yield prefix
-    finally:
-        if pattern:
-            pattern.kill()
-        if prefix:
-            prefix.remove()
-        display.stop()
 
 
 def timed_pairs(prefix, runs):
@@ -72,7 +45,7 @@ def timed_pairs(prefix, runs):
 
 def bench_size(size, runs, rounds):
     settings = [("Config.ini", "Interface", "PlaySound", 0)]
-    screen = (pattern_monitors("bench-overlay", size[0], size[1:], [EXE], settings) if len(size) == 3
+    screen = (pattern_screen("bench-overlay", size[1:], [EXE], settings, monitors=size[0]) if len(size) == 3
               else pattern_screen("bench-overlay", size, [EXE], settings))
     with screen as prefix:
         pairs, screens = [], set()

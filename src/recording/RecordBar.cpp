@@ -8,6 +8,8 @@
 
 #include "editor/ShellActions.h"
 #include "image/ImageFiles.h"
+#include "ui/IconArt.h"
+#include "ui/Toolbar.h"
 #include "ui/Ui.h"
 
 namespace hsc {
@@ -18,6 +20,12 @@ void EnableToolButton(HWND toolbar, int id, bool enabled) {
 
 bool ToolButtonEnabled(HWND toolbar, int id) {
     return SendMessageW(toolbar, TB_ISBUTTONENABLED, static_cast<WPARAM>(id), 0) != 0;
+}
+
+void ScaleRecordingBar(HWND window, HWND toolbar, int fromDpi, int buttonWidth, UniqueImageList& images,
+                       UniqueFont& font) {
+    const ImageListContents pictures = MainImageList(4);
+    ScaleBarWindow(window, toolbar, fromDpi, buttonWidth, pictures.size, pictures.icons, images, font);
 }
 
 void SetPauseToolButton(HWND toolbar, int id, bool paused) {

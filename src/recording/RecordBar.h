@@ -5,6 +5,7 @@
 #include <string>
 
 #include "recording/ElapsedTime.h"
+#include "ui/Handles.h"
 
 namespace hsc {
 
@@ -14,6 +15,12 @@ namespace hsc {
 
 void EnableToolButton(HWND toolbar, int id, bool enabled);
 bool ToolButtonEnabled(HWND toolbar, int id);
+
+// A recording bar after its WM_DPICHANGED (the suggested rectangle taken): its
+// pictures, those of the main window's image list 4, font and buttons made again
+// at the new scale; `images` and `font` own them.
+void ScaleRecordingBar(HWND window, HWND toolbar, int fromDpi, int buttonWidth, UniqueImageList& images,
+                       UniqueFont& font);
 
 // Pause, after Stop on both: "Resume" with the Record picture while paused.
 inline constexpr wchar_t kPauseCaption[] = L"Pause";

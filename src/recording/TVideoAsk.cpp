@@ -363,10 +363,7 @@ LRESULT TVideoAsk::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DPICHANGED: {
             const int fromDpi = WindowDpi(Handle());
             DefaultHandling(msg, wp, lp);
-            // The bar's pictures (ImageList4's), font and buttons at the new scale.
-            const ImageListContents pictures = MainImageList(4);
-            ScaleBarWindow(Handle(), toolBar1_, fromDpi, kButtonWidth, pictures.size, pictures.icons, scaledImages_,
-                           scaledFont_);
+            ScaleRecordingBar(Handle(), toolBar1_, fromDpi, kButtonWidth, scaledImages_, scaledFont_);
             return 0;
         }
         case WM_CLOSE: FormCloseQuery(); return 0;
