@@ -204,13 +204,8 @@ FunctionEnd
 
 Section "Uninstall"
   !insertmacro EndRunningCopy
-  Delete "$INSTDIR\${EXE}"
-  Delete "$INSTDIR\CapHook.dll"
-  Delete "$INSTDIR\*.ini"
-  Delete "$INSTDIR\Camera.wav"
-  Delete "$INSTDIR\Help.CHM"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
+  ; What points at the program goes first, its folder last: once the folder is
+  ; gone, nothing of the program is left.
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   ; The Run value, when it starts this copy.
   ReadRegStr $0 HKCU "${RUN_KEY}" "${PRODUCT}"
@@ -222,6 +217,13 @@ Section "Uninstall"
   ${Else}
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ${EndIf}
+  Delete "$INSTDIR\${EXE}"
+  Delete "$INSTDIR\CapHook.dll"
+  Delete "$INSTDIR\*.ini"
+  Delete "$INSTDIR\Camera.wav"
+  Delete "$INSTDIR\Help.CHM"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
   ; The captures and settings are the user's: kept unless the user says otherwise
   ; (a silent uninstall keeps them).
   MessageBox MB_YESNO|MB_ICONQUESTION "Keep your captures and settings?$\r$\n$\r$\nThey are in ${USER_DATA}." /SD IDYES IDYES keep

@@ -31,7 +31,7 @@ class InstallerTest(E2ETestCase):
 
     def uninstall(self, folder):
         # The uninstaller runs on from a copy of itself in the temporary folder and
-        # the first process ends at once: wait for its work.
+        # the first process ends at once: wait for its work, whose last step removes the folder.
         status, out, err = run_wine(["wine", self.prefix.windows_path(folder / "Uninstall.exe"), "/S"],
                                     self.prefix.env, scaled(180))
         self.assertEqual(status, 0, f"the uninstaller ended with {status}: {out}{err}")
