@@ -67,11 +67,7 @@ def main():
         display = harness.Display(size=size).start()
         prefix = harness.copy_prefix(display, harness.WORK_DIR / "prefixes" / f"bench-recorder-{size[0]}x{size[1]}")
         env = harness.wine_env(prefix, display)
-        # Wine's sound input: the null ALSA device.
-        home = prefix / "home"
-        home.mkdir(exist_ok=True)
-        (home / ".asoundrc").write_text("pcm.!default { type null }\n")
-        env["HOME"] = str(home)
+        env["HOME"] = str(harness.null_sound_home(prefix))
         try:
             for fps in [int(rate) for rate in args.rates.split(",")]:
                 runs = [run_once(prefix, env, fps, args.seconds, args.content, args.sound) for _ in range(args.runs)]

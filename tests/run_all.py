@@ -183,11 +183,7 @@ def run_win(patterns):
     try:
         prefix = harness.copy_prefix(display, harness.WORK_DIR / "prefixes" / f"win-tests-{os.getpid()}")
         env = harness.wine_env(prefix, display)
-        # Wine's sound input: the null ALSA device, which records silence.
-        home = prefix / "home"
-        home.mkdir(exist_ok=True)
-        (home / ".asoundrc").write_text("pcm.!default { type null }\n")
-        env["HOME"] = str(home)
+        env["HOME"] = str(harness.null_sound_home(prefix))
         for name, test_filter in win_runs(patterns):
             json_path = RESULTS / f"{name}.json"
             log_path = RESULTS / f"{name}.log"

@@ -72,12 +72,8 @@ void Application::CreateWindows() {
     videoForm_ = std::make_unique<TVideoForm>();
     videoAsk_ = std::make_unique<TVideoAsk>(mainForm_->ImageList4());
     audioForm_ = std::make_unique<TAudioForm>(mainForm_->ImageList4());
-    // The Options dialog lives for the whole run and shows the settings anew each
-    // time it opens. Made hidden, it still takes the activation with the focus of
-    // its first control: the toolbar gets it back, and with it the boxes' owner.
-    const HWND active = GetActiveWindow();
+    // The Options dialog lives for the whole run and shows the settings anew each time it opens.
     options_ = std::make_unique<TConfig>(mainForm_->Handle());
-    if (active) SetActiveWindow(active);
     WindowsReady = true;
     ShowSettingsProblems();
     RecoverUnfinishedTake();

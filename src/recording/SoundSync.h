@@ -48,7 +48,6 @@ public:
     // The picture's time at systemMs.
     std::uint64_t Now(std::uint64_t systemMs);
 
-    double Correction() const { return correction_; }
     bool Following() const { return following_; }
 
 private:

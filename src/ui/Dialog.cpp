@@ -69,8 +69,12 @@ INT_PTR ModalDialog::RunModal(HWND owner, const wchar_t* caption, int widthDlu, 
 
 void ModelessDialog::CreateModeless(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu, DWORD exStyle) {
     const std::vector<WORD> dialogTemplate = MakeTemplate(caption, widthDlu, heightDlu, exStyle);
+    // Made hidden, the dialog would still take the activation with the focus its
+    // first control gets at WM_INITDIALOG: the window that had it keeps it.
+    const HWND active = GetActiveWindow();
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
                                owner, &DialogBase::Proc, reinterpret_cast<LPARAM>(this));
+    if (active && GetActiveWindow() != active) SetActiveWindow(active);
     if (hwnd_) RegisterDialogWindow(hwnd_);
 }
 

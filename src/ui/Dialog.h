@@ -71,8 +71,8 @@ public:
     ~ModelessDialog() override;
 
 protected:
-    // Makes the dialog, hidden, centred on the screen; OnInitDialog runs before
-    // this returns. exStyle adds to the frame's extended style (WS_EX_TOOLWINDOW,
+    // Makes the dialog, hidden, centred on the screen, leaving the activation
+    // where it was; OnInitDialog runs before this returns. exStyle adds to the frame's extended style (WS_EX_TOOLWINDOW,
     // WS_EX_TOPMOST).
     void CreateModeless(HWND owner, const wchar_t* caption, int widthDlu, int heightDlu, DWORD exStyle = 0);
 };

@@ -18,22 +18,25 @@ from harness_wine import copy_prefix, run_wine, wine_env, wineserver_kill
 REG_NOT_FOUND = ("reg: Unable to find the specified registry key", "reg: Unable to find the specified registry value")
 
 
+def null_sound_home(prefix_path):
+    """A HOME inside the prefix whose ALSA default device is the null device:
+    Wine then has a sound input that records silence, so the sound recorder
+    really records."""
+    home = prefix_path / "home"
+    home.mkdir(exist_ok=True)
+    (home / ".asoundrc").write_text("pcm.!default { type null }\n")
+    return home
+
+
 class Prefix:
     def __init__(self, display, name):
         self.display = display
         self.path = copy_prefix(display, WORK_DIR / "prefixes" / f"{name}-{os.getpid()}")
         self.env = wine_env(self.path, display)
-        self.env["HOME"] = str(self._sound_home())
+        self.env["HOME"] = str(null_sound_home(self.path))
         self.driver = Driver(self)
         self._user = None
 
-    def _sound_home(self):
-        """A HOME whose ALSA default device is the null device: Wine then has a
-        sound input that records silence, so the sound recorder really records."""
-        home = self.path / "home"
-        home.mkdir(exist_ok=True)
-        (home / ".asoundrc").write_text("pcm.!default { type null }\n")
-        return home
 
     # Folders, Linux side.
     @property
