@@ -23,7 +23,7 @@ TOOLBAR_X, TOOLBAR_Y = 620, 700
 
 
 class PickThroughHookTest(E2ETestCase):
-    def start_program(self, scroll_time=20):
+    def start_program(self, scroll_time=50):
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
         self.prefix.preset_ini("Config.ini", "OutPut", "ScrollTime", scroll_time)
         self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)

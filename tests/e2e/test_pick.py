@@ -31,7 +31,7 @@ class PickTest(E2ETestCase):
         self.display.xdotool("mousemove", "--sync", X + 50, Y + 50)
         return helper
 
-    def start_for_pick(self, scroll_time=20):
+    def start_for_pick(self, scroll_time=50):
         self.prefix.preset_ini("Config.ini", "OutPut", "OutPut", 6)
         self.prefix.preset_ini("Config.ini", "OutPut", "ScrollTime", scroll_time)
         self.prefix.preset_ini("Config.ini", "Interface", "PlaySound", 0)
