@@ -91,15 +91,17 @@ IniProfileStore::IniProfileStore(std::wstring path) : path_(std::move(path)) {}
 
 std::wstring IniProfileStore::ReadString(const std::wstring& section, const std::wstring& key,
                                          const std::wstring& fallback) const {
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback.c_str(), buffer.data(),
-                                                      size, path_.c_str());
-        // A full buffer means the value may have been cut short.
-        if (length + 1 < size) return std::wstring(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
+    // The file is read once and its values found in memory: the profile API
+    // opens the file again for every key.
+    if (!committedLoaded_) {
+        try {
+            committedText_ = ReadIniFileText(path_);
+        } catch (const UserError&) {
+            // A file that cannot be read holds no values, as the profile API has it.
+        }
+        committedLoaded_ = true;
     }
+    return IniValue(committedText_, section, key).value_or(fallback);
 }
 
 void IniProfileStore::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
@@ -115,6 +117,8 @@ void IniProfileStore::Commit() {
     if (!changed_) return;
     WriteFileAtomically(path_, EncodeUtf16(text_));
     changed_ = false;
+    committedText_ = text_;
+    committedLoaded_ = true;
 }
 
 }  // namespace hsc

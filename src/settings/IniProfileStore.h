@@ -5,8 +5,8 @@
 
 namespace hsc {
 
-// One INI file: read through the platform's profile API, written as a whole
-// new UTF-16 copy that replaces the old file in one step (write-through), so a
+// One INI file: read once and its values found as the platform's profile API
+// finds them (IniValue), written as a whole new UTF-16 copy that replaces the old file in one step (write-through), so a
 // crash leaves the old file or the new one, never a mix. An existing ANSI or
 // UTF-8 file is converted on its first save without losing characters.
 class IniProfileStore : public ProfileStore {
@@ -23,6 +23,9 @@ public:
 private:
     std::wstring path_;
     std::wstring text_;  // the new copy, once something is written
+    // The file as read at the first ReadString, or as this store last committed it.
+    mutable std::wstring committedText_;
+    mutable bool committedLoaded_ = false;
     bool loaded_ = false;
     bool changed_ = false;
 };

@@ -92,6 +92,27 @@ std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, 
     return result + L"[" + section + L"]" + kLineEnd + entry + kLineEnd;
 }
 
+std::optional<std::wstring> IniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key) {
+    bool inSection = false;
+    for (const Line& line : LinesOf(text)) {
+        std::wstring name;
+        if (SectionName(text, line, name)) {
+            if (inSection) return std::nullopt;
+            inSection = EqualIgnoringCase(name, section);
+            continue;
+        }
+        if (!inSection || !KeyOf(text, line, key)) continue;
+        // The key's first line decides: without "=" the key has no value.
+        const std::size_t equals = text.find(L'=', line.begin);
+        if (equals == std::wstring::npos || equals > line.end) return std::nullopt;
+        std::wstring value = Trimmed(text, equals + 1, line.end);
+        const bool quoted = value.size() > 1 && (value.front() == L'"' || value.front() == L'\'') &&
+                            value.back() == value.front();
+        return quoted ? value.substr(1, value.size() - 2) : value;
+    }
+    return std::nullopt;
+}
+
 bool HoldsAnySection(const std::wstring& text, std::span<const wchar_t* const> sections) {
     for (const Line& line : LinesOf(text)) {
         std::wstring name;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,6 +14,13 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b);
 // added at the end. Names compare without case; every other line stays as it is.
 std::wstring SetIniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
                          const std::wstring& value);
+
+// The value of `key` in `section` of an INI file's text, read the way the
+// profile API reads it: the first section of that name, the first line of the
+// key in it, blanks round the value dropped and then one pair of matching
+// quotes round it. Nothing when the section or the key is missing, or when the
+// key's first line has no "=".
+std::optional<std::wstring> IniValue(const std::wstring& text, const std::wstring& section, const std::wstring& key);
 
 // Whether the text holds the header of at least one of the sections: a file
 // that holds none of its own sections (empty, cut short before its first

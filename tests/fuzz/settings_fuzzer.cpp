@@ -225,13 +225,14 @@ void CheckStartupReaders(const hsc::MemoryProfileStore& store) {
     hsc::ReadMainWindowSettings(store, problems);
 }
 
-// A value set into any text is found there on a line of its own, and the text keeps its section.
+// A value set into any text is found there on a line of its own and read back, and the text keeps its section.
 void CheckIniEditing(const std::wstring& text) {
     const std::wstring edited = hsc::SetIniValue(text, L"Video", L"Fps", L"33");
     const std::size_t at = edited.find(L"Fps=33");
     Require(at != std::wstring::npos, "value not set");
     const std::size_t after = at + 6;
     Require(after == edited.size() || edited[after] == L'\r' || edited[after] == L'\n', "value not on a line of its own");
+    Require(hsc::IniValue(edited, L"video", L"FPS") == L"33", "value set is not the value read");
     constexpr const wchar_t* kVideo[] = {L"Video"};
     Require(hsc::HoldsAnySection(edited, kVideo), "section lost by setting a value");
 }

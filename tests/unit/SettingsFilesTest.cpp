@@ -32,6 +32,16 @@ TEST(SetIniValue, WritesAsTheProfileApiDoes) {
     for (const Case& c : cases) EXPECT_EQ(SetIniValue(c.before, L"Video", L"Fps", L"30"), c.after) << c.what;
 }
 
+TEST(IniValue, ReadsAsTheProfileApiDoes) {
+    const std::wstring text = L"[Video]\r\n fps = \"30 \" \r\nAudio\r\n[Other]\r\nLeft=5\r\n[video]\r\nQuality=9\r\n";
+    EXPECT_EQ(IniValue(text, L"VIDEO", L"Fps"), L"30 ") << "blanks, then one pair of quotes, dropped";
+    EXPECT_EQ(IniValue(text, L"Video", L"Audio"), std::nullopt) << "a key without =";
+    EXPECT_EQ(IniValue(text, L"Other", L"Left"), L"5");
+    EXPECT_EQ(IniValue(text, L"Video", L"Quality"), std::nullopt) << "only the first section of the name";
+    EXPECT_EQ(IniValue(text, L"Video", L"Left"), std::nullopt);
+    EXPECT_EQ(IniValue(L"", L"Video", L"Fps"), std::nullopt);
+}
+
 TEST(HoldsAnySection, TellsADamagedFile) {
     constexpr const wchar_t* kSections[] = {L"OutPut", L"Other"};
     EXPECT_TRUE(HoldsAnySection(L"[OutPut]\r\nJpg=80\r\n", kSections));

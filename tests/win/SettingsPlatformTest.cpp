@@ -143,6 +143,40 @@ TEST(IniProfileStore, EveryHotKeyCharacterReadsBack) {
     }
 }
 
+// Values are found in memory: every one as the platform's profile API finds it.
+TEST(IniProfileStore, ReadsEveryValueAsTheProfileApiDoes) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Path() + L"read.ini";
+    const wchar_t* texts[] = {
+        L"[Video]\r\nFps=30\r\nAudio = 1 \r\n\tQuality=\t75\r\n",
+        L"[video]\nFPS=30\n[VIDEO]\nAudio=1\n",                      // a second section of the name
+        L"[Video]\r\nFps=1\r\nFps=2\r\n[Other]\r\nFps=3\r\n",     // the first key; another section's key
+        L"[Video]\r\nFps=\"30\"\r\nAudio='1'\r\nQuality=\"75'\r\nKey Frames=\"\r\n",
+        L"[Video]\r\nFps\r\nAudio=\r\n;Quality=5\r\n",             // no "=", empty, a comment
+        L"[Video]\r\nFps\r\nFps=2\r\n",
+        L"Fps=9\r\n  [ Video ]  \r\nFps=8",                         // a key before any section; no last line end
+        L"[Video]\r\nFps=a=b\r\n[Other]\r\nAudio=1\r\n",
+        L"",
+    };
+    const wchar_t* keys[] = {L"Fps", L"Audio", L"Quality", L"Key Frames", L"Missing"};
+    for (const wchar_t* text : texts) {
+        std::string bytes = "\xFF\xFE";
+        for (const wchar_t* c = text; *c; ++c) {
+            bytes += static_cast<char>(*c & 0xFF);
+            bytes += static_cast<char>(*c >> 8);
+        }
+        WriteBytes(path, bytes);
+        const IniProfileStore store(path);
+        for (const wchar_t* section : {L"Video", L"Other"}) {
+            for (const wchar_t* key : keys) {
+                wchar_t expected[256] = {};
+                GetPrivateProfileStringW(section, key, L"?", expected, 256, path.c_str());
+                EXPECT_EQ(store.ReadString(section, key, L"?"), expected) << "[" << section << "] " << key << " in:\n" << text;
+            }
+        }
+    }
+}
+
 TEST(IniProfileStore, BlanksAndQuotesAroundValuesSurvive) {
     ScratchFolder folder;
     const wchar_t* values[] = {L" ",  L"\t", L"  two blanks before", L"after ", L"\"quoted\"", L"'single'",
