@@ -63,6 +63,7 @@ void Application::CreateWindows() {
     RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     // A wait of no time runs no message; it is where Wine hands painted windows to the display.
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    mainForm_->StartHotKeys();
     mainForm_->CreateTrayAndMenus();
     captureForm_ = std::make_unique<TCaptureForm>();
     editor_ = std::make_unique<TEditor>();

@@ -317,12 +317,15 @@ void TzForm::LoadHookLibrary() {
         if (App().EmulationSwitchedOn) SwitchDirectDrawEmulationOff();
         ExitProcess(1);
     }
-    hooks.SetHook(Handle());
 }
 
 void TzForm::ReadHotKeyTable(SettingsProblems& problems) {
     ReadStartupHotKeys(IniProfileStore(App().UserDataFolder + L"HotKey.ini"), App().HotKeys, problems);
-    App().Hooks.SetList(UsableHotKeys(App().HotKeys));
+}
+
+void TzForm::StartHotKeys() {
+    App().Hooks.SetHook(Handle());
+    ResumeHotKeys();
 }
 
 void TzForm::CreateTrayIcon() {

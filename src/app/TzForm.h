@@ -52,6 +52,9 @@ public:
     // What the toolbar on screen does not need, made once it shows: the tray
     // icon and the menus with their pictures.
     void CreateTrayAndMenus();
+    // Sets the hook library's hooks, which report the hot keys and the clicks
+    // of a pick, with the hot keys read at start; once the toolbar shows.
+    void StartHotKeys();
     // The pictures the tray and Shape menus draw, at the window's scale.
     HIMAGELIST MenuImages() const { return menuImages_.Get(); }
     void ShowToolbar();
