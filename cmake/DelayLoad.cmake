@@ -1,7 +1,8 @@
 # Libraries the program needs only for some commands (drawing, sound and video,
-# file and print dialogs) are loaded at their first call instead of before the
-# toolbar can show. DELAY_LOADED_LIBS is what to link in their place.
-set(DELAY_LOADED_DLLS gdiplus winmm msvfw32 avifil32 comdlg32)
+# file and print dialogs, the shell and COM) are loaded at their first call
+# instead of before the toolbar can show. DELAY_LOADED_LIBS is what to link in
+# their place.
+set(DELAY_LOADED_DLLS gdiplus winmm msvfw32 avifil32 comdlg32 shell32 ole32)
 
 if(MINGW)
   # MinGW links delay-load import libraries that dlltool makes from a list of the

@@ -15,7 +15,7 @@ set(DIST_DIR "${HSC_DIST_DIR}")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)
-set(WIN_LIBS comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 ${DELAY_LOADED_LIBS})
+set(WIN_LIBS comctl32 shlwapi oleaut32 uuid gdi32 user32 advapi32 ${DELAY_LOADED_LIBS})
 if(MINGW)
   # The C and C++ runtimes go into every module (MSVC: CMAKE_MSVC_RUNTIME_LIBRARY).
   set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)

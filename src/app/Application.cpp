@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <objbase.h>
 
 #include "app/Application.h"
 
@@ -46,6 +47,7 @@ Application::~Application() {
     captureForm_.reset();
     options_.reset();
     mainForm_.reset();
+    if (comStarted_) CoUninitialize();
     theApplication = nullptr;
 }
 
@@ -63,6 +65,8 @@ void Application::CreateWindows() {
     RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     // A wait of no time runs no message; it is where Wine hands painted windows to the display.
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    // COM (picture files, the shell's dialogs, mail) is first needed by commands.
+    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     mainForm_->StartHotKeys();
     mainForm_->CreateTrayAndMenus();
     captureForm_ = std::make_unique<TCaptureForm>();

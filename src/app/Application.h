@@ -112,6 +112,7 @@ private:
     bool chosenFolderPresent_ = false;
     bool captureFolderAnswered_ = false;  // for the chosen folder
     bool missingFolderTold_ = false;
+    bool comStarted_ = false;  // this thread's COM apartment, ended with the windows
     SettingsProblems toldProblems_;
     SettingsProblems pendingProblems_;
     std::unique_ptr<MonitorSource> monitors_ = std::make_unique<SystemMonitors>();

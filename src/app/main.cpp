@@ -1,6 +1,5 @@
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include "app/Application.h"
 #include "app/TzForm.h"
@@ -16,12 +15,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_BAR_CLASSES | ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     hsc::GuardedDispatch(nullptr, [] {
         hsc::Application application;
         application.CreateWindows();
         return application.Run();
     });
-    CoUninitialize();
     return 0;
 }

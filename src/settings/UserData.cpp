@@ -77,6 +77,24 @@ UniqueRegKey OpenRunKey(RunKeyScope scope, REGSAM access) {
     throw UserError(L"The capture folder " + folder + L" cannot be " + why + L".");
 }
 
+bool IsAbsolutePath(const std::wstring& path) {
+    const bool drive = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+    return drive || path.starts_with(L"\\\\");
+}
+
+// The user's local application-data folder: LOCALAPPDATA, which the system
+// sets for every session to that folder, is read without loading the shell
+// before the toolbar can show; the shell answers when it is not set to an
+// absolute path.
+std::wstring LocalAppDataFolder() {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && IsAbsolutePath(buffer)) return buffer;
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+        throw UserError(kInitError);
+    return buffer;
+}
+
 }  // namespace
 
 bool FolderExists(const std::wstring& path) {
@@ -92,11 +110,7 @@ bool FileExists(const std::wstring& path) {
 std::wstring ConfigFilePath() { return GetUserDataFolder() + kConfigFileName; }
 
 std::wstring GetUserDataFolder() {
-    wchar_t buffer[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
-        throw UserError(kInitError);
-    }
-    std::wstring path = buffer;
+    std::wstring path = LocalAppDataFolder();
     if (path.empty() || path.back() != L'\\') path += L'\\';
     path += kMakerFolder;
     if (!MakeFolder(path)) throw UserError(kInitError);

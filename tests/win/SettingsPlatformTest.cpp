@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <cwctype>
@@ -27,39 +28,22 @@ public:
     ScratchFolder() : testing::ScratchFolder(L"hsc Réglages Ωμέγα 日本") {}
 };
 
-// Points the user's local application-data folder somewhere else for a test.
+// Points the user's local application-data folder somewhere else for a test
+// (nullptr: LOCALAPPDATA not set, so that the shell is asked).
 class LocalAppDataRedirect {
 public:
-    explicit LocalAppDataRedirect(const std::wstring& folder) {
-        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key_.Put()),
-                  ERROR_SUCCESS);
-        DWORD bytes = sizeof old_;
-        hadOld_ = RegQueryValueExW(key_.Get(), kValue, nullptr, &oldType_, reinterpret_cast<BYTE*>(old_), &bytes) ==
-                  ERROR_SUCCESS;
-        oldBytes_ = bytes;
-        Set(folder);
+    explicit LocalAppDataRedirect(const wchar_t* folder) {
+        wchar_t old[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(kName, old, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) old_ = old;
+        EXPECT_TRUE(SetEnvironmentVariableW(kName, folder));
     }
-    ~LocalAppDataRedirect() {
-        if (hadOld_) {
-            RegSetValueExW(key_.Get(), kValue, 0, oldType_, reinterpret_cast<const BYTE*>(old_), oldBytes_);
-        } else {
-            RegDeleteValueW(key_.Get(), kValue);
-        }
-    }
+    explicit LocalAppDataRedirect(const std::wstring& folder) : LocalAppDataRedirect(folder.c_str()) {}
+    ~LocalAppDataRedirect() { SetEnvironmentVariableW(kName, old_ ? old_->c_str() : nullptr); }
 
 private:
-    void Set(const std::wstring& folder) {
-        EXPECT_EQ(RegSetValueExW(key_.Get(), kValue, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
-    }
-    static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    static constexpr wchar_t kValue[] = L"Local AppData";
-    UniqueRegKey key_;
-    wchar_t old_[1024] = {};
-    DWORD oldType_ = REG_EXPAND_SZ;
-    DWORD oldBytes_ = 0;
-    bool hadOld_ = false;
+    static constexpr wchar_t kName[] = L"LOCALAPPDATA";
+    std::optional<std::wstring> old_;
 };
 
 std::vector<unsigned char> FileBytes(const std::wstring& path) {
@@ -434,6 +418,16 @@ TEST(UserData, CreatesMakerAndProgramFolders) {
     EXPECT_TRUE(FolderExists(appData.Path() + L"Harrowmede"));
     EXPECT_TRUE(FolderExists(expected));
     EXPECT_EQ(GetUserDataFolder(), expected);  // already there: same answer
+}
+
+TEST(UserData, WithoutLocalAppDataTheShellGivesTheFolder) {
+    wchar_t shell[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shell)));
+    const std::wstring expected = std::wstring(shell) + L"\\Harrowmede\\screen capture\\";
+    for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L"", L"relative\\folder"}) {
+        LocalAppDataRedirect redirect(value);
+        EXPECT_EQ(GetUserDataFolder(), expected) << (value ? value : L"(not set)");
+    }
 }
 
 TEST(UserData, FolderErrors) {
