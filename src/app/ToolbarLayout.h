@@ -60,6 +60,7 @@ MainToolbarLook MainToolbarLookOf(int buttonSize, bool showCaption, int captionH
 struct MainToolbarButton {
     int tag = 0;
     bool visible = true;
+    bool operator==(const MainToolbarButton&) const = default;
 };
 
 // The main toolbar after the bars are applied: the shown capture buttons in

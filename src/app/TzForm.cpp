@@ -238,12 +238,15 @@ void TzForm::ScaleChanged(int fromDpi) {
 }
 
 void TzForm::SetButtonSize(int buttonSize) {
+    // Loading the settings hands over every value, most of them unchanged.
+    if (buttonSize == buttonSize_) return;
     buttonSize_ = buttonSize;
     ApplyButtonLook();
     FitToToolbar();
 }
 
 void TzForm::SetShowCaption(bool show) {
+    if (show == showCaption_) return;
     showCaption_ = show;
     ApplyButtonLook();
     FitToToolbar();
@@ -255,7 +258,6 @@ void TzForm::ResumeHotKeys() { App().Hooks.SetList(UsableHotKeys(App().HotKeys))
 
 void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout) {
     while (SendMessageW(toolBar1_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(toolBar1_, TB_DELETEBUTTON, 0, 0);
-    buttonOrder_.clear();
     for (const auto& button : layout) {
         TBBUTTON tb{};
         tb.iBitmap = button.tag;
@@ -264,8 +266,8 @@ void TzForm::RebuildToolbarButtons(const std::vector<MainToolbarButton>& layout)
         tb.fsStyle = kButtons[button.tag].style;
         tb.iString = reinterpret_cast<INT_PTR>(kButtons[button.tag].caption);
         SendMessageW(toolBar1_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&tb));
-        buttonOrder_.push_back(button.tag);
     }
+    toolbarLayout_ = layout;
     // New buttons take the toolbar's measure of their text: the size is set again.
     ApplyButtonLook();
 }
@@ -339,7 +341,11 @@ void TzForm::FitToToolbar() { FitWindowToToolbar(Handle(), toolBar1_); }
 
 void TzForm::ArrangeCaptureButtons(const std::array<ButtonPlacement, kHotKeySlots>& placements) {
     hsc::ArrangeCaptureButtons(captureBars_, placements);
-    RebuildToolbarButtons(LayOutMainToolbar(captureBars_, buttonOrder_));
+    std::vector<int> order;
+    for (const MainToolbarButton& button : toolbarLayout_) order.push_back(button.tag);
+    const std::vector<MainToolbarButton> layout = LayOutMainToolbar(captureBars_, order);
+    if (layout == toolbarLayout_) return;
+    RebuildToolbarButtons(layout);
     FitToToolbar();
 }
 

@@ -64,8 +64,6 @@ public:
     // The stored arrangement of the capture buttons, applied to the toolbar.
     void ArrangeCaptureButtons(const std::array<ButtonPlacement, kHotKeySlots>& placements);
     void SetButtonHint(int tag, const std::wstring& hint);
-    // Toolbar tags from the left, hidden buttons included.
-    const std::vector<int>& ButtonOrder() const { return buttonOrder_; }
     // ButtonSize 1 small (24 x 24 pictures), 2 medium (32), 3 large (48), and
     // ShowCaption: the toolbar takes them at once and the window fits it.
     void SetButtonSize(int buttonSize);
@@ -143,7 +141,7 @@ private:
     bool tiFirst_ = false;
     OverlayShape shape_ = OverlayShape::Rectangle;
     CaptureButtonBars captureBars_;
-    std::vector<int> buttonOrder_;           // toolbar tags from the left
+    std::vector<MainToolbarButton> toolbarLayout_;  // the toolbar's buttons from the left
     int buttonSize_ = 2;
     bool showCaption_ = true;
     std::array<std::wstring, kToolbarButtonCount> hints_;  // by tag
