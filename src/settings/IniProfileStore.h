@@ -6,9 +6,10 @@
 namespace hsc {
 
 // One INI file: read once and its values found as the platform's profile API
-// finds them (IniValue), written as a whole new UTF-16 copy that replaces the old file in one step (write-through), so a
-// crash leaves the old file or the new one, never a mix. An existing ANSI or
-// UTF-8 file is converted on its first save without losing characters.
+// finds them (IniValue), written as a whole new UTF-16 copy that replaces the
+// old file in one step (write-through), so a crash leaves the old file or the
+// new one, never a mix. An existing ANSI or UTF-8 file is converted on its
+// first save without losing characters.
 class IniProfileStore : public ProfileStore {
 public:
     explicit IniProfileStore(std::wstring path);
