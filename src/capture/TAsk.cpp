@@ -127,11 +127,9 @@ LRESULT TAsk::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DPICHANGED: {
             const int fromDpi = WindowDpi(Handle());
             DefaultHandling(msg, wp, lp);
-            // The bar's own pictures at the new scale; the old ones go once the toolbar has them.
-            UniqueImageList images = MakeImageList(ScaleForWindow(Handle(), kImageSize), MainImageList(4).icons);
-            ScaleToolbar(toolBar1_, fromDpi, kButtonWidth, images.Get(), scaledFont_);
-            scaledImages_ = std::move(images);
-            FitWindowToToolbar(Handle(), toolBar1_);
+            // The bar's own pictures at the new scale.
+            ScaleBarWindow(Handle(), toolBar1_, fromDpi, kButtonWidth, kImageSize, MainImageList(4).icons,
+                           scaledImages_, scaledFont_);
             return 0;
         }
         default: return DefaultHandling(msg, wp, lp);

@@ -276,7 +276,9 @@ void TEditor::CreateControls() {
     history[1] = {kUndoImage + 1, kRedo, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Redo")};
     SendMessageW(toolBar2_, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(history));
     for (UINT id : {kUndo, kRedo}) {
-        TBBUTTONINFOW info{sizeof(info), TBIF_SIZE};
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof(info);
+        info.dwMask = TBIF_SIZE;
         info.cx = static_cast<WORD>(ScaleForWindow(Handle(), 38));
         SendMessageW(toolBar2_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
     }

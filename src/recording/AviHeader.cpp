@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "image/LittleEndian.h"
+
 namespace hsc {
 namespace {
 
-std::uint32_t Le32At(std::span<const std::uint8_t> b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
+std::uint32_t Le32At(std::span<const std::uint8_t> b, std::size_t at) { return GetLe32(&b[at]); }
 bool TagAt(std::span<const std::uint8_t> b, std::size_t at, const char (&tag)[5]) {
     return std::equal(tag, tag + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
 }

@@ -21,10 +21,6 @@ using Tag = std::array<char, 4>;
 
 bool Is(const Tag& tag, const char* text) { return std::memcmp(tag.data(), text, 4) == 0; }
 
-std::uint32_t Le32(const std::uint8_t* b) {
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
 std::vector<std::uint8_t> Le32Bytes(std::uint32_t v) {
     std::vector<std::uint8_t> out;
     PutLe32(out, v);
@@ -45,7 +41,7 @@ public:
         std::uint8_t b[8];
         if (!Read(offset, 8, b)) return false;
         std::memcpy(tag.data(), b, 4);
-        size = Le32(b + 4);
+        size = GetLe32(b + 4);
         return true;
     }
     bool TagAt(std::uint64_t offset, const char* text) {
@@ -102,7 +98,7 @@ std::optional<Header> ReadHeader(Reader& file) {
     // The chunks of a list's body: calls visit(name, body offset in hdrl, body size).
     auto walk = [&](std::size_t from, std::size_t to, auto&& visit) {
         for (std::size_t at = from; at + 8 <= to;) {
-            const std::uint32_t chunkSize = Le32(&hdrl[at + 4]);
+            const std::uint32_t chunkSize = GetLe32(&hdrl[at + 4]);
             if (chunkSize > to - at - 8) return;
             Tag name;
             std::memcpy(name.data(), &hdrl[at], 4);
@@ -125,7 +121,7 @@ std::optional<Header> ReadHeader(Reader& file) {
                 hasStrh = true;
                 stream.strhAt = 24 + at;
                 stream.video = std::memcmp(&hdrl[at], "vids", 4) == 0;
-                stream.blockAlign = std::max<std::uint32_t>(Le32(&hdrl[at + 44]), 1);
+                stream.blockAlign = std::max<std::uint32_t>(GetLe32(&hdrl[at + 44]), 1);
             }
             if (Is(inner, "indx") && innerSize >= 24) {
                 stream.indxAt = 24 + at;

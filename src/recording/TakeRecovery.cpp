@@ -11,6 +11,9 @@
 namespace hsc {
 namespace {
 
+// A read of the take that failed: the take is left as it is.
+struct TakeUnreadable {};
+
 // The file read through the same handle that repairs it.
 class HandleByteSource : public ByteSource {
 public:
@@ -22,7 +25,7 @@ public:
         DWORD got = 0;
         if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
             !ReadFile(file_, dst, static_cast<DWORD>(count), &got, nullptr) || got != count)
-            throw BmpError("the file could not be read");
+            throw TakeUnreadable{};
     }
 
 private:
@@ -64,7 +67,7 @@ bool Repair(const std::wstring& path) {
     AviRepair repair;
     try {
         repair = PlanAviRepair(source);
-    } catch (const BmpError&) {
+    } catch (const TakeUnreadable&) {
         return false;
     }
     if (!repair.possible) return false;
@@ -85,7 +88,7 @@ bool Unfinished(const std::wstring& path, FILETIME& written) {
     HandleByteSource source(file.Get(), static_cast<std::uint64_t>(size.QuadPart));
     try {
         return AviTakeUnfinished(source);
-    } catch (const BmpError&) {
+    } catch (const TakeUnreadable&) {
         return false;
     }
 }

@@ -9,7 +9,7 @@ enabled item's text in black and a greyed one's in grey."""
 
 import unittest
 
-from harness import EXE_NAME, MAIN_CLASS, TRAY_CLASS, WM_COMMAND, E2ETestCase, decode_rgb, log, wait_until
+from harness import EXE_NAME, MAIN_CLASS, TRAY_CLASS, WM_COMMAND, E2ETestCase, decode_rgb, wait_until
 
 MENU_CLASS = "#32768"
 # The icon's callback: WM_APP + 1 with the icon's id, and the mouse message in the low word.
@@ -50,9 +50,6 @@ def text_bands(rgb, width, rect, below=0):
     return [kind for kind, _ in bands]
 
 
-# A menu that opens does so within a second; the tray's lost click is told apart after this.
-TRAY_CLICK_LOST_AFTER = 5
-
 class TrayMenuTest(E2ETestCase):
     def program_menus(self):
         pid = int(self.driver.window().fields["pid"])
@@ -63,17 +60,21 @@ class TrayMenuTest(E2ETestCase):
                           what="the tray menu")
 
     def open_menu(self, icon):
-        """Right-clicks the icon; the menu opens. Wine's stand-alone tray now and
-        then opens no menu for a right click that reached the icon (a platform
-        fault named in the Wine notes): that one click is made once more, and the
-        retry is recorded in the run's report."""
-        self.display.click(*icon, button=3)
+        """Right-clicks the icon; the menu opens.
+
+        Wine's stand-alone tray window takes the X input focus when clicked. When
+        the toolbar had it, its focus-out event reaches the program only after the
+        click's callback has opened the menu, and Wine cancels the menu for it
+        (WM_CANCELMODE) before it is drawn; on Windows the program's own
+        SetForegroundWindow comes last. So the tray window is given the focus
+        first, as a click on it would, and the click then moves no focus."""
+        rc, said = self.driver.run("focus", TRAY_CLASS)
         try:
-            return self.wait_menu(timeout=TRAY_CLICK_LOST_AFTER)
+            wait_until(lambda: self.driver.window(TRAY_CLASS).fields.get("foreground") == "1", 30,
+                       what="Wine's tray window in the foreground")
         except TimeoutError:
-            why = f"no tray menu {TRAY_CLICK_LOST_AFTER} s after a right click on the icon; clicked again"
-            self.retries.append(why)
-            log(f"harness: RETRY {self.id()}: {why}")
+            self.fail(f"Wine's tray window did not come to the foreground (focus: {rc}, {said.strip()!r}); "
+                      f"toolbar: {self.driver.window()}; menus: {self.program_menus()}")
         self.display.click(*icon, button=3)
         return self.wait_menu()
 

@@ -13,6 +13,7 @@
 #include "editor/TEditor.h"
 #include "capture/CaptureStore.h"
 #include "settings/UserData.h"
+#include "ApplicationSuite.h"
 #include "ScratchFiles.h"
 
 namespace hsc {
@@ -38,19 +39,8 @@ void FillWithCaptures(const std::wstring& folder) {
     }
 }
 
-class CapturePipelineTest : public ::testing::Test {
+class CapturePipelineTest : public testing::ApplicationSuite {
 protected:
-    static void SetUpTestSuite() {
-        InitCommonControls();
-        application_ = std::make_unique<Application>();
-        application_->CreateWindows();
-    }
-
-    static void TearDownTestSuite() {
-        application_->Hooks.RemoveHook();
-        application_.reset();
-    }
-
     void SetUp() override {
         Settings& settings = App().CurrentSettings;
         settings.outputAction = output::kTemp;
@@ -59,8 +49,6 @@ protected:
     }
 
     void TearDown() override { NameCaptureFolder(App().UserDataFolder + L"Temp\\"); }
-
-    static inline std::unique_ptr<Application> application_;
 };
 
 TEST_F(CapturePipelineTest, AFailedStoreLeavesTheLibraryAsItWas) {

@@ -33,6 +33,7 @@
 #include "ui/Monitors.h"
 #include "ui/Toolbar.h"
 #include "ui/Ui.h"
+#include "ApplicationSuite.h"
 #include "ScratchFiles.h"
 
 namespace hsc {
@@ -99,18 +100,11 @@ MonitorLayout ThreeMonitors() {
     }};
 }
 
-class MonitorsTest : public ::testing::Test {
+class MonitorsTest : public testing::ApplicationSuite {
 protected:
     static void SetUpTestSuite() {
-        InitCommonControls();
-        application_ = std::make_unique<Application>();
-        application_->CreateWindows();
+        ApplicationSuite::SetUpTestSuite();
         App().ReplaceMonitors(std::make_unique<FixedMonitors>(ThreeMonitors()));
-    }
-
-    static void TearDownTestSuite() {
-        application_->Hooks.RemoveHook();
-        application_.reset();
     }
 
     void SetUp() override {
@@ -143,7 +137,6 @@ protected:
 
     ScratchFolder folder_{L"monitors"};
     const int rightMonitorLeft_ = ThreeMonitors().monitors[1].bounds.left;
-    static inline std::unique_ptr<Application> application_;
 };
 
 TEST_F(MonitorsTest, FullScreenTakesTheChosenScreen) {
