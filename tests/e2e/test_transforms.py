@@ -126,12 +126,16 @@ class TransformsTest(E2ETestCase):
         self.assertEqual(self.driver.status_bar()[1:5], texts[1:5])
 
     def test_context_menu_flip_flips_and_mirror_mirrors(self):
-        item = self.open_capture()
+        left, top, right, bottom = self.open_capture().rect
         # The list's menu: "Rotate" (item 6) holds Rotate Right, Rotate Left, Flip, Mirror.
-        for name, index in (("flip", 2), ("mirror", 3)):
+        for n, (name, index) in enumerate((("flip", 2), ("mirror", 3))):
             with self.subTest(name):
+                # Two right clicks at one spot within the double-click time are a
+                # double click, which opens no menu: each lands elsewhere on the item.
+                at = (left + (right - left) * (n + 1) // 3, (top + bottom) // 2)
+
                 def choose():
-                    self.display.click(*item.centre, button=3)
+                    self.display.click(*at, button=3)
                     self.driver.menu_choose(6)
                     self.driver.menu_choose(index - 1)  # the submenu opens on its first item
                 self.apply(name, choose)
